@@ -1,0 +1,15 @@
+# Warnings are errors in every target of the project (third-party code added
+# with add_subdirectory turns them off for itself).
+add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+
+if(KOV_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(WIN32)
+  # No dependency on the universal C runtime DLLs or libstdc++ DLLs: a machine
+  # without them must still reach the start-up checks.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+endif()
