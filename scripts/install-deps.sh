@@ -12,8 +12,11 @@ packages=(
   googletest libgtest-dev libcpp-httplib-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   xvfb xauth xdotool openbox x11-utils imagemagick minisign zip unzip
-  nodejs npm
+  nodejs
 )
+# Some machines carry a Node.js build that ships npm itself; Debian's npm
+# package conflicts with it, so it is asked for only when npm is missing.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
