@@ -63,13 +63,13 @@ std::string quote_utf8(std::string_view bytes, Rule rule) {
     return out;
 }
 
-std::string join(std::initializer_list<std::string_view> forms) {
-    std::string out;
+void append_joined(std::string& out, std::initializer_list<std::string_view> forms) {
+    bool first = true;
     for (const auto form : forms) {
-        if (!out.empty()) out += ", ";
+        if (!first) out += ", ";
+        first = false;
         out += form;
     }
-    return out;
 }
 
 }  // namespace
@@ -104,7 +104,12 @@ std::string debug_some(std::string_view form) {
     return out;
 }
 
-std::string debug_tuple(std::initializer_list<std::string_view> forms) { return "(" + join(forms) + ")"; }
+std::string debug_tuple(std::initializer_list<std::string_view> forms) {
+    std::string out = "(";
+    append_joined(out, forms);
+    out += ')';
+    return out;
+}
 
 std::string debug_named_tuple(std::string_view name, std::initializer_list<std::string_view> forms) {
     std::string out(name);
