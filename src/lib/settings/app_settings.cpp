@@ -1,8 +1,11 @@
 #include "lib/settings/app_settings.h"
 
+#include <stdexcept>
+
 #include <kov/deployment.h>
 
 #include "framework/fatal/fatal.h"
+#include "framework/updater/version.h"
 #include "framework/url/url.h"
 #include "lib/security/security.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 void parse_url(std::string_view text) {
   auto parsed = framework::url::Url::parse(text);
-  if (!parsed) unwrap_failed(framework::url::name(parsed.error()));
+  if (!parsed) unwrap_failed(text::debug_url_error(parsed.error()));
 }
 
 }  // namespace
@@ -37,6 +40,11 @@ framework::WindowConfig main_window_settings() {
 framework::Settings build_app_settings() {
   parse_url(deployment::update_endpoint);
   parse_url(DEVELOPMENT_URL);
+  try {
+    updater::parse_version(VERSION);
+  } catch (const std::invalid_argument& error) {
+    unwrap_failed(error.what());
+  }
 
   framework::Settings settings;
   settings.product_name = PRODUCT_NAME;
@@ -48,6 +56,7 @@ framework::Settings build_app_settings() {
   auto grants = remote_ipc_grants();
   if (!grants) unwrap_failed("a default console address names no host");
   settings.remote_ipc = std::move(*grants);
+  settings.assets = &ASSET_TABLE;
 #ifdef KOV_HAS_SHELL_OPEN
   settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
   if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");

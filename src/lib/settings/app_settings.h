@@ -3,9 +3,14 @@
 // AppSettings: everything about the application fixed when the program is
 // built, in the form the framework runs it.
 
+#include "framework/assets/table.h"
 #include "framework/core/settings.h"
 
 namespace kov::shell {
+
+// The embedded pages, from whichever asset library the program links (the
+// launcher page in the product).
+extern const framework::assets::AssetTable ASSET_TABLE;
 
 inline constexpr const char* PRODUCT_NAME = "Kovdesk";
 inline constexpr const char* VERSION = "2.0.1";
