@@ -1,0 +1,343 @@
+// The OS layer on POSIX (Linux): native strings are bytes, errors are errno.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+#include "os/os.h"
+#include "text/utf.h"
+
+extern char** environ;
+
+namespace kov::os {
+
+// ---------------------------------------------------------------------------
+// Native strings and paths
+
+OsString from_text(std::string_view text) { return OsString(text); }
+
+std::optional<std::string> to_text(const OsString& s) {
+    if (!text::is_valid_utf8(s)) return std::nullopt;
+    return s;
+}
+
+OsString join(const OsString& base, const OsString& component) {
+    if (!component.empty() && component.front() == '/') return component;
+    if (base.empty() || base.back() == '/') return base + component;
+    return base + '/' + component;
+}
+
+std::optional<OsString> parent(const OsString& path) {
+    std::string p = path;
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    if (p.empty() || p == "/") return std::nullopt;
+    const auto slash = p.rfind('/');
+    if (slash == std::string::npos) return OsString();
+    if (slash == 0) return OsString("/");
+    p.resize(slash);
+    while (p.size() > 1 && p.back() == '/') p.pop_back();
+    return p;
+}
+
+// ---------------------------------------------------------------------------
+// Errors
+
+OsError error_from_code(int code) { return OsError::from_errno(code, std::strerror(code)); }
+
+OsError last_error() { return error_from_code(errno); }
+
+// ---------------------------------------------------------------------------
+// Environment
+
+std::optional<OsString> env(std::string_view name) {
+    const char* v = std::getenv(std::string(name).c_str());
+    if (v == nullptr) return std::nullopt;
+    return OsString(v);
+}
+
+std::optional<std::string> env_text(std::string_view name) {
+    auto v = env(name);
+    if (!v) return std::nullopt;
+    return to_text(*v);
+}
+
+void set_env(std::string_view name, const OsString& value) { ::setenv(std::string(name).c_str(), value.c_str(), 1); }
+
+std::optional<OsString> roaming_app_data() {
+    if (auto appdata = env("APPDATA")) return appdata;
+    if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') return xdg;
+    if (auto home = env("HOME"); home && !home->empty()) return join(*home, ".config");
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------------------
+// Files and folders
+
+Status create_dir_all(const OsString& path) {
+    std::error_code ec;
+    std::filesystem::create_directories(path, ec);
+    if (ec) return error_from_code(ec.value());
+    return std::nullopt;
+}
+
+bool has_metadata(const OsString& path) {
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+Status write_file(const OsString& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return last_error();
+    File file(fd);
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return last_error();
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return std::nullopt;
+}
+
+Status replace_file(const OsString& from, const OsString& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
+    return std::nullopt;
+}
+
+Status remove_file(const OsString& path) {
+    if (::unlink(path.c_str()) != 0) return last_error();
+    return std::nullopt;
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        native_ = other.native_;
+        open_ = std::exchange(other.open_, false);
+    }
+    return *this;
+}
+
+void File::close() {
+    if (open_) ::close(native_);
+    open_ = false;
+}
+
+Result<File> open_lock_file(const OsString& path) {
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0) return last_error();
+    return File(fd);
+}
+
+// flock locks belong to the open file description, so the lock lives exactly
+// as long as this process keeps the file open.
+bool try_lock_exclusive(const File& file) { return ::flock(file.native(), LOCK_EX | LOCK_NB) == 0; }
+
+// ---------------------------------------------------------------------------
+// This process
+
+std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+Result<OsString> executable_path() {
+    std::string buf(256, '\0');
+    for (;;) {
+        const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
+        if (n < 0) return last_error();
+        if (static_cast<size_t>(n) < buf.size()) {
+            buf.resize(static_cast<size_t>(n));
+            return buf;
+        }
+        buf.resize(buf.size() * 2);
+    }
+}
+
+std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+
+// ---------------------------------------------------------------------------
+// Child processes
+
+namespace {
+
+// A NUL inside a value cannot reach the child: the same refusal as on Windows.
+OsError nul_error() { return OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
+
+bool has_nul(const Command& c) {
+    auto nul = [](const OsString& s) { return s.find('\0') != OsString::npos; };
+    if (nul(c.program)) return true;
+    for (const auto& a : c.args)
+        if (nul(a)) return true;
+    for (const auto& [name, value] : c.env)
+        if (name.find('\0') != std::string::npos || nul(value)) return true;
+    return false;
+}
+
+// This process's environment with the command's variables set in the copy.
+std::vector<std::string> child_environment(const Command& c) {
+    std::vector<std::string> vars;
+    for (char** e = environ; *e != nullptr; ++e) {
+        std::string_view entry(*e);
+        const bool overridden = std::any_of(c.env.begin(), c.env.end(), [&](const auto& kv) {
+            return entry.size() > kv.first.size() && entry.substr(0, kv.first.size()) == kv.first &&
+                   entry[kv.first.size()] == '=';
+        });
+        if (!overridden) vars.emplace_back(entry);
+    }
+    for (const auto& [name, value] : c.env) vars.push_back(name + "=" + value);
+    return vars;
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& v) {
+    std::vector<char*> out;
+    for (auto& s : v) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+struct SpawnActions {
+    posix_spawn_file_actions_t actions;
+    SpawnActions() { posix_spawn_file_actions_init(&actions); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
+};
+
+Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions) {
+    if (has_nul(c)) return nul_error();
+    std::vector<std::string> argv_strings{c.program};
+    argv_strings.insert(argv_strings.end(), c.args.begin(), c.args.end());
+    auto env_strings = child_environment(c);
+    auto argv = c_strings(argv_strings);
+    auto envp = c_strings(env_strings);
+    pid_t pid = 0;
+    if (const int rc = ::posix_spawn(&pid, c.program.c_str(), actions, nullptr, argv.data(), envp.data()); rc != 0)
+        return error_from_code(rc);
+    return pid;
+}
+
+class Fd {
+public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
+    Fd& operator=(Fd&&) = delete;
+    ~Fd() { reset(); }
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+Status start_detached(const Command& command) {
+    auto pid = spawn(command, nullptr);
+    if (!pid) return pid.error();
+    // Never waited for by the caller; reap it so it leaves no zombie behind.
+    std::thread([p = pid.value()] { ::waitpid(p, nullptr, 0); }).detach();
+    return std::nullopt;
+}
+
+Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    int out_pipe[2], err_pipe[2];
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return last_error();
+    Fd out_r(out_pipe[0]), out_w(out_pipe[1]);
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) return last_error();
+    Fd err_r(err_pipe[0]), err_w(err_pipe[1]);
+
+    SpawnActions sa;
+    posix_spawn_file_actions_addopen(&sa.actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&sa.actions, out_w.get(), 1);
+    posix_spawn_file_actions_adddup2(&sa.actions, err_w.get(), 2);
+    auto spawned = spawn(command, &sa.actions);
+    if (!spawned) return spawned.error();
+    const pid_t pid = spawned.value();
+    out_w.reset();
+    err_w.reset();
+
+    // A process descriptor lets the wait share the deadline with the reads.
+    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+
+    Completed done;
+    bool out_open = true, err_open = true, exited = false;
+    auto remaining_ms = [&] {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        return static_cast<int>(std::max<long long>(0, left.count()));
+    };
+    while (out_open || err_open || (!exited && pidfd.get() >= 0)) {
+        pollfd fds[3] = {{out_open ? out_r.get() : -1, POLLIN, 0},
+                         {err_open ? err_r.get() : -1, POLLIN, 0},
+                         {exited ? -1 : pidfd.get(), POLLIN, 0}};
+        const int timeout = remaining_ms();
+        const int n = ::poll(fds, 3, timeout);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const OsError e = last_error();
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return e;
+        }
+        if (n == 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return OsError(OsError::KindOnly{text::ErrorKind::TimedOut});
+        }
+        auto drain = [](pollfd& p, bool& open, std::string& sink) {
+            if (!open || p.revents == 0) return;
+            char buf[4096];
+            const ssize_t r = ::read(p.fd, buf, sizeof buf);
+            if (r > 0)
+                sink.append(buf, static_cast<size_t>(r));
+            else if (r == 0 || errno != EINTR)
+                open = false;
+        };
+        drain(fds[0], out_open, done.out);
+        drain(fds[1], err_open, done.err);
+        if (!exited && fds[2].revents != 0) exited = true;
+    }
+
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return last_error();
+    }
+    done.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return done;
+}
+
+// ---------------------------------------------------------------------------
+// System
+
+std::optional<WindowsVersion> windows_version() { return std::nullopt; }
+
+bool ucrt_present() { return true; }
+
+// The Linux start-up stays free of any GUI toolkit: the box is its title and
+// text on standard error.
+void show_error_box(std::string_view title, std::string_view text) {
+    std::string message;
+    message.append(title).append("\n").append(text).append("\n");
+    std::string_view rest = message;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(2, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        rest.remove_prefix(static_cast<size_t>(n));
+    }
+}
+
+}  // namespace kov::os
