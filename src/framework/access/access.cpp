@@ -19,13 +19,18 @@ bool matches_domain(const RemoteIpcGrant& grant, const url::Url& address) {
 }
 
 std::string scope_refusal(std::string_view subject) {
-  return std::string("Scope not defined for ") + std::string(subject) + ". See " + std::string(remote_access_docs) +
-         " and " + std::string(remote_access_settings_docs) + " to grant remote pages access.";
+  return std::string("Scope not defined for ")
+      .append(subject)
+      .append(". See ")
+      .append(remote_access_docs)
+      .append(" and ")
+      .append(remote_access_settings_docs)
+      .append(" to grant remote pages access.");
 }
 
 std::string scope_refusal(std::span<const RemoteIpcGrant> grants, std::string_view label, const url::Url& address) {
-  const std::string url = "URL `" + address.href() + "`";
-  const std::string window = "window `" + std::string(label) + "`";
+  const std::string url = std::string("URL `").append(address.href()).append("`");
+  const std::string window = std::string("window `").append(label).append("`");
   const auto any = [&](auto predicate) { return std::any_of(grants.begin(), grants.end(), predicate); };
   if (any([&](const RemoteIpcGrant& g) { return matches_window(g, label); })) return scope_refusal(url);
   if (any([&](const RemoteIpcGrant& g) { return matches_domain(g, address); })) return scope_refusal(window);
@@ -63,7 +68,7 @@ Decision decide(std::string_view label, const url::Url& address, const url::Url&
     plugin = plugin.substr(0, plugin.find('|'));
     if (grant != nullptr && !contains(grant->plugins, plugin)) return {Route::Rejected, std::string(out_of_scope)};
     // No plugin is registered in this program.
-    return {Route::Rejected, "plugin " + std::string(plugin) + " not found"};
+    return {Route::Rejected, std::string("plugin ").append(plugin).append(" not found")};
   }
 
   return {Route::Dispatcher, {}};

@@ -61,20 +61,21 @@ std::optional<std::string> refuse_script_api_call(std::string_view module, std::
                                                   std::string_view program) {
   const auto in_module = [&](const Rule& r) { return r.module == module; };
   if (std::none_of(rules.begin(), rules.end(), in_module)) {
-    return "The `" + std::string(module) + "` module is not enabled. You must enable one of its APIs in the allowlist.";
+    return std::string("The `").append(module).append(
+        "` module is not enabled. You must enable one of its APIs in the allowlist.");
   }
   const auto rule =
       std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return in_module(r) && r.command == command; });
   if (rule == rules.end()) {
-    return "The `" + std::string(module) + "` module has no command `" + std::string(command) + "`.";
+    return std::string("The `").append(module).append("` module has no command `").append(command).append("`.");
   }
   switch (rule->verdict) {
     case Verdict::Carried:
       return std::nullopt;
     case Verdict::FeatureRefused:
-      return "'" + std::string(rule->feature) + "' not in the allowlist (" + std::string(allowlist_docs) + ")";
+      return std::string("'").append(rule->feature).append("' not in the allowlist (").append(allowlist_docs).append(")");
     case Verdict::NoProgram:
-      return "program not allowed on the configured shell scope: " + std::string(program);
+      return std::string("program not allowed on the configured shell scope: ").append(program);
   }
   return std::nullopt;
 }

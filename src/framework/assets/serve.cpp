@@ -125,7 +125,7 @@ std::string policy_header(std::string_view content_security_policy, std::span<co
   for (const auto& [name, sources] : directives) {
     if (!header.empty()) header += "; ";
     header += name;
-    for (const auto& source : sources) header += " " + source;
+    for (const auto& source : sources) header.append(" ").append(source);
   }
   return header;
 }

@@ -1,6 +1,6 @@
 #include "framework/url/encoding.h"
 
-#include <array>
+#include "text/utf.h"
 
 namespace kov::framework::url::detail {
 
@@ -73,28 +73,6 @@ std::string percent_decode(std::string_view text) {
   return out;
 }
 
-namespace {
-
-void append_utf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xc0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xe0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  } else {
-    out += static_cast<char>(0xf0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3f));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3f));
-    out += static_cast<char>(0x80 | (cp & 0x3f));
-  }
-}
-
-}  // namespace
-
 std::string utf8_lossy(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
@@ -138,7 +116,7 @@ std::string utf8_lossy(std::string_view bytes) {
       ++taken;
     }
     // A maximal ill-formed prefix becomes one replacement character.
-    append_utf8(out, valid ? cp : U'\uFFFD');
+    text::append_utf8(out, valid ? cp : U'\uFFFD');
     i += taken;
   }
   return out;

@@ -12,22 +12,6 @@ namespace kov::framework::url {
 
 using detail::EncodeSet;
 
-std::string_view name(ParseError error) {
-  static constexpr std::array<std::string_view, 10> names{
-      "EmptyHost",
-      "IdnaError",
-      "InvalidPort",
-      "InvalidIpv4Address",
-      "InvalidIpv6Address",
-      "InvalidDomainCharacter",
-      "RelativeUrlWithoutBase",
-      "RelativeUrlWithCannotBeABaseBase",
-      "SetHostOnCannotBeABaseUrl",
-      "Overflow",
-  };
-  return names.at(static_cast<std::size_t>(error));
-}
-
 std::string percent_decode_lossy(std::string_view text) {
   return detail::utf8_lossy(detail::percent_decode(text));
 }
@@ -535,7 +519,7 @@ std::optional<std::string> Url::host() const {
     case HostKind::None:
       return std::nullopt;
     case HostKind::Ipv6:
-      return "[" + host_ + "]";
+      return std::string("[").append(host_).append("]");
     default:
       return host_;
   }
@@ -562,25 +546,25 @@ std::string Url::href() const {
     out += "//";
     if (!username_.empty() || !password_.empty()) {
       out += username_;
-      if (!password_.empty()) out += ":" + password_;
+      if (!password_.empty()) out.append(":").append(password_);
       out += '@';
     }
     out += *host();
-    if (port_) out += ":" + std::to_string(*port_);
+    if (port_) out.append(":").append(std::to_string(*port_));
   } else if (!opaque_path_ && path_.size() > 1 && path_[0].empty()) {
     // Keeps "//" at the start of the path from reading as an authority.
     out += "/.";
   }
   out += path();
-  if (query_) out += "?" + *query_;
-  if (fragment_) out += "#" + *fragment_;
+  if (query_) out.append("?").append(*query_);
+  if (fragment_) out.append("#").append(*fragment_);
   return out;
 }
 
 std::string Url::origin() const {
   if (scheme_ == "file" || !is_special()) return "null";
   std::string out = scheme_ + "://" + *host();
-  if (port_) out += ":" + std::to_string(*port_);
+  if (port_) out.append(":").append(std::to_string(*port_));
   return out;
 }
 

@@ -9,23 +9,12 @@
 #include <variant>
 #include <vector>
 
+#include "text/url_error.h"
+
 namespace kov::framework::url {
 
-// Why a text is not a URL. The names are part of error texts that pages see.
-enum class ParseError {
-  EmptyHost,
-  IdnaError,
-  InvalidPort,
-  InvalidIpv4Address,
-  InvalidIpv6Address,
-  InvalidDomainCharacter,
-  RelativeUrlWithoutBase,
-  RelativeUrlWithCannotBeABaseBase,
-  SetHostOnCannotBeABaseUrl,
-  Overflow,
-};
-
-std::string_view name(ParseError error);
+// Why a text is not a URL; text::debug_url_error names it.
+using ParseError = text::UrlParseError;
 
 // Replaces every "%XX" by its byte and reads the result as UTF-8, each
 // ill-formed sequence becoming U+FFFD.

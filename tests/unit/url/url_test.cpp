@@ -16,7 +16,7 @@ class ParsesAbsolute : public testing::TestWithParam<Good> {};
 
 TEST_P(ParsesAbsolute, Href) {
   const auto parsed = Url::parse(GetParam().input);
-  ASSERT_TRUE(parsed) << name(parsed.error());
+  ASSERT_TRUE(parsed) << text::debug_url_error(parsed.error());
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -90,9 +90,6 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"FILE:/x", "file:///x"}));
 
 TEST(Url, NonAsciiDomainsBecomePunycode) {
-#ifdef _WIN32
-  GTEST_SKIP() << "the Windows build maps ASCII domains only";
-#else
   const struct {
     std::string_view input, host;
   } cases[] = {
@@ -104,10 +101,15 @@ TEST(Url, NonAsciiDomainsBecomePunycode) {
   };
   for (const auto& c : cases) {
     const auto parsed = Url::parse(c.input);
-    ASSERT_TRUE(parsed) << c.input << ": " << name(parsed.error());
+#ifdef _WIN32
+    // Without ICU's mapping tables such domains are refused, never mangled.
+    ASSERT_FALSE(parsed) << c.input;
+    EXPECT_EQ(text::debug_url_error(parsed.error()), "IdnaError") << c.input;
+#else
+    ASSERT_TRUE(parsed) << c.input << ": " << text::debug_url_error(parsed.error());
     EXPECT_EQ(parsed->host(), c.host) << c.input;
-  }
 #endif
+  }
 }
 
 struct Bad {
@@ -122,7 +124,7 @@ class RefusesAbsolute : public testing::TestWithParam<Bad> {};
 TEST_P(RefusesAbsolute, WithKind) {
   const auto parsed = Url::parse(GetParam().input);
   ASSERT_FALSE(parsed) << parsed->href();
-  EXPECT_EQ(name(parsed.error()), name(GetParam().error));
+  EXPECT_EQ(text::debug_url_error(parsed.error()), text::debug_url_error(GetParam().error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -135,7 +137,6 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"http:///", ParseError::EmptyHost},
                     Bad{"http://:80/", ParseError::EmptyHost},
                     Bad{"http://user@/", ParseError::EmptyHost},
-                    Bad{"http://%C2%AD/", ParseError::EmptyHost},  // soft hyphen maps to nothing
                     Bad{"http://a b", ParseError::InvalidDomainCharacter},
                     Bad{"http://a<b/", ParseError::InvalidDomainCharacter},
                     Bad{"http://a%25b/", ParseError::InvalidDomainCharacter},
@@ -166,11 +167,17 @@ INSTANTIATE_TEST_SUITE_P(
                     Bad{"http://[g::]/", ParseError::InvalidIpv6Address}));
 
 #ifndef _WIN32
+TEST(Url, DomainMappedToNothingIsEmpty) {
+  const auto parsed = Url::parse("http://%C2%AD/");  // a soft hyphen maps to nothing
+  ASSERT_FALSE(parsed);
+  EXPECT_EQ(text::debug_url_error(parsed.error()), "EmptyHost");
+}
+
 TEST(Url, UnmappableDomainIsIdnaError) {
   for (std::string_view input : {"http://xn--a.example/", "http://a\xe2\x80\x8d" "b/", "http://%ff/"}) {
     const auto parsed = Url::parse(input);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(name(parsed.error()), "IdnaError") << input;
+    EXPECT_EQ(text::debug_url_error(parsed.error()), "IdnaError") << input;
   }
 }
 #endif
@@ -243,7 +250,7 @@ TEST_P(ResolvesRelative, AgainstBase) {
   const auto base = Url::parse(GetParam().base);
   ASSERT_TRUE(base);
   const auto parsed = Url::parse(GetParam().input, &*base);
-  ASSERT_TRUE(parsed) << name(parsed.error());
+  ASSERT_TRUE(parsed) << text::debug_url_error(parsed.error());
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -275,7 +282,7 @@ TEST(Url, AppPathsThatNameNoHostFail) {
   for (std::string_view input : {"HTTP://", "ws://", "//", "https://", "wss:"}) {
     const auto parsed = Url::parse(input, &*base);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(name(parsed.error()), "EmptyHost") << input;
+    EXPECT_EQ(text::debug_url_error(parsed.error()), "EmptyHost") << input;
   }
 }
 
@@ -284,23 +291,7 @@ TEST(Url, RelativeAgainstOpaquePathBase) {
   ASSERT_TRUE(base);
   const auto parsed = Url::parse("x", &*base);
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(name(parsed.error()), "RelativeUrlWithCannotBeABaseBase");
-}
-
-TEST(Url, EveryFailureKindHasItsName) {
-  const std::pair<ParseError, std::string_view> names[] = {
-      {ParseError::EmptyHost, "EmptyHost"},
-      {ParseError::IdnaError, "IdnaError"},
-      {ParseError::InvalidPort, "InvalidPort"},
-      {ParseError::InvalidIpv4Address, "InvalidIpv4Address"},
-      {ParseError::InvalidIpv6Address, "InvalidIpv6Address"},
-      {ParseError::InvalidDomainCharacter, "InvalidDomainCharacter"},
-      {ParseError::RelativeUrlWithoutBase, "RelativeUrlWithoutBase"},
-      {ParseError::RelativeUrlWithCannotBeABaseBase, "RelativeUrlWithCannotBeABaseBase"},
-      {ParseError::SetHostOnCannotBeABaseUrl, "SetHostOnCannotBeABaseUrl"},
-      {ParseError::Overflow, "Overflow"},
-  };
-  for (const auto& [error, text] : names) EXPECT_EQ(name(error), text);
+  EXPECT_EQ(text::debug_url_error(parsed.error()), "RelativeUrlWithCannotBeABaseBase");
 }
 
 TEST(Url, SerialisationParsesBackToItself) {
