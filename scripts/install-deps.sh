@@ -11,7 +11,7 @@ packages=(
   libcurl4-openssl-dev libsodium-dev libzip-dev libicu-dev unicode-data
   googletest libgtest-dev libcpp-httplib-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
-  xvfb xauth xdotool openbox x11-utils imagemagick minisign zip unzip
+  xvfb xauth xdotool openbox x11-utils imagemagick minisign zip unzip chromium
   nodejs
 )
 # Some machines carry a Node.js build that ships npm itself; Debian's npm

@@ -6,7 +6,9 @@ namespace kov::text {
 
 namespace {
 
-constexpr char hex_digits[] = "0123456789abcdef";
+// Code points are written in lower-case hex, raw bytes in upper-case.
+constexpr char lower_hex[] = "0123456789abcdef";
+constexpr char upper_hex[] = "0123456789ABCDEF";
 
 enum class Rule { text, path };
 
@@ -14,15 +16,14 @@ void append_unicode_escape(std::string& out, char32_t c) {
     out += "\\u{";
     int shift = 20;
     while (shift > 0 && ((c >> shift) & 0xF) == 0) shift -= 4;
-    for (; shift >= 0; shift -= 4) out += hex_digits[(c >> shift) & 0xF];
+    for (; shift >= 0; shift -= 4) out += lower_hex[(c >> shift) & 0xF];
     out += '}';
 }
 
 void append_byte_escape(std::string& out, unsigned char byte) {
-    constexpr char upper[] = "0123456789ABCDEF";
     out += "\\x";
-    out += upper[byte >> 4];
-    out += upper[byte & 0xF];
+    out += upper_hex[byte >> 4];
+    out += upper_hex[byte & 0xF];
 }
 
 void append_char(std::string& out, char32_t c, Rule rule) {
@@ -34,10 +35,11 @@ void append_char(std::string& out, char32_t c, Rule rule) {
         case U'\\': out += "\\\\"; return;
         case U'"': out += "\\\""; return;
         case U'\'': out += rule == Rule::path ? "\\'" : "'"; return;
-        case U' ': out += ' '; return;
         default: break;
     }
-    if (is_grapheme_extend(c) || is_invisible_or_unassigned(c)) {
+    if (c >= U' ' && c < 0x7F) {
+        out += static_cast<char>(c);  // printable ASCII needs no table
+    } else if (is_grapheme_extend(c) || is_invisible_or_unassigned(c)) {
         append_unicode_escape(out, c);
     } else {
         append_utf8(out, c);
@@ -61,13 +63,13 @@ std::string quote_utf8(std::string_view bytes, Rule rule) {
     return out;
 }
 
-std::string join(std::initializer_list<std::string_view> forms) {
-    std::string out;
+void append_joined(std::string& out, std::initializer_list<std::string_view> forms) {
+    bool first = true;
     for (const auto form : forms) {
-        if (!out.empty()) out += ", ";
+        if (!first) out += ", ";
+        first = false;
         out += form;
     }
-    return out;
 }
 
 }  // namespace
@@ -102,7 +104,12 @@ std::string debug_some(std::string_view form) {
     return out;
 }
 
-std::string debug_tuple(std::initializer_list<std::string_view> forms) { return "(" + join(forms) + ")"; }
+std::string debug_tuple(std::initializer_list<std::string_view> forms) {
+    std::string out = "(";
+    append_joined(out, forms);
+    out += ')';
+    return out;
+}
 
 std::string debug_named_tuple(std::string_view name, std::initializer_list<std::string_view> forms) {
     std::string out(name);

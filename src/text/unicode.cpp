@@ -22,6 +22,8 @@ bool is_grapheme_extend(char32_t c) { return contains(unicode_data::grapheme_ext
 
 bool is_invisible_or_unassigned(char32_t c) { return contains(unicode_data::invisible_or_unassigned, c); }
 
+bool is_alphanumeric(char32_t c) { return contains(unicode_data::alphanumeric, c); }
+
 bool is_white_space(char32_t c) { return contains(unicode_data::white_space, c); }
 
 }  // namespace kov::text

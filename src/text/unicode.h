@@ -1,7 +1,7 @@
 #pragma once
 
 // Unicode 15.0 character properties: those that decide which characters the
-// diagnostic text form escapes, and white space. The tables are generated at
+// diagnostic text form escapes, letters and digits, and white space. The tables are generated at
 // build time from the Unicode data files, so a character assigned after 15.0
 // reads as unassigned.
 
@@ -13,6 +13,10 @@ bool is_grapheme_extend(char32_t c);
 // surrogate, private use, unassigned and separator characters, the space
 // U+0020 included.
 bool is_invisible_or_unassigned(char32_t c);
+
+// The Alphabetic property or a number category (Nd, Nl, No): letters of
+// every script, Chinese characters included, and digits.
+bool is_alphanumeric(char32_t c);
 
 // The White_Space property (what trimming a text removes).
 bool is_white_space(char32_t c);

@@ -8,6 +8,18 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 constexpr bool is_surrogate(char32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// Hands each code point to `visit`; false at the first ill-formed sequence.
+template <class Text, class Decode, class Visit>
+bool for_each_code_point(Text text, Decode decode, Visit visit) {
+    for (std::size_t pos = 0; pos < text.size();) {
+        const Decoded d = decode(text, pos);
+        if (!d.valid) return false;
+        visit(d.code_point);
+        pos += d.units;
+    }
+    return true;
+}
+
 }  // namespace
 
 Decoded decode_utf8(std::string_view text, std::size_t pos) {
@@ -78,44 +90,24 @@ void append_utf16(std::u16string& out, char32_t c) {
 }
 
 bool is_valid_utf8(std::string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_utf8(text, pos);
-        if (!d.valid) return false;
-        pos += d.units;
-    }
-    return true;
+    return for_each_code_point(text, decode_utf8, [](char32_t) {});
 }
 
 bool is_valid_utf16(std::u16string_view text) {
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_utf16(text, pos);
-        if (!d.valid) return false;
-        pos += d.units;
-    }
-    return true;
+    return for_each_code_point(text, decode_utf16, [](char32_t) {});
 }
 
 std::optional<std::string> to_utf8(std::u16string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (std::size_t pos = 0; pos < text.size();) {
-        const Decoded d = decode_utf16(text, pos);
-        if (!d.valid) return std::nullopt;
-        append_utf8(out, d.code_point);
-        pos += d.units;
-    }
+    if (!for_each_code_point(text, decode_utf16, [&](char32_t c) { append_utf8(out, c); })) return std::nullopt;
     return out;
 }
 
 std::optional<std::u16string> to_utf16(std::string_view utf8) {
     std::u16string out;
     out.reserve(utf8.size());
-    for (std::size_t pos = 0; pos < utf8.size();) {
-        const Decoded d = decode_utf8(utf8, pos);
-        if (!d.valid) return std::nullopt;
-        append_utf16(out, d.code_point);
-        pos += d.units;
-    }
+    if (!for_each_code_point(utf8, decode_utf8, [&](char32_t c) { append_utf16(out, c); })) return std::nullopt;
     return out;
 }
 

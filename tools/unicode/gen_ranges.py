@@ -6,6 +6,7 @@ where each TABLE is NAME=FILE:VALUE[,VALUE...]. FILE is a Unicode property
 file in the "CODE[..CODE] ; Value # comment" layout (DerivedCoreProperties.txt,
 extracted/DerivedGeneralCategory.txt, ...); the table NAME holds every code
 point whose value is one of VALUEs, as sorted, merged, inclusive ranges.
+Several TABLEs with one NAME make one table of all their code points.
 Every FILE must declare VERSION in its first line, so a newer data package
 cannot silently change what the tables say.
 """
@@ -63,11 +64,16 @@ def main(argv):
         "    char32_t last;",
         "};",
     ]
+    tables = {}
     for spec in specs:
         name, _, rest = spec.partition("=")
         path, _, values = rest.rpartition(":")
-        ranges = read_ranges(path, version, set(values.split(",")))
-        out += ["", f"// {values}", f"inline constexpr std::array<CodeRange, {len(ranges)}> {name}{{{{"]
+        ranges, labels = tables.setdefault(name, ([], []))
+        ranges += read_ranges(path, version, set(values.split(",")))
+        labels.append(values)
+    for name, (ranges, labels) in tables.items():
+        ranges = merge(ranges)
+        out += ["", f"// {' + '.join(labels)}", f"inline constexpr std::array<CodeRange, {len(ranges)}> {name}{{{{"]
         out += [f"    {{0x{lo:04X}, 0x{hi:04X}}}," for lo, hi in ranges]
         out += ["}};"]
     out += ["", "}  // namespace kov::text::unicode_data", ""]

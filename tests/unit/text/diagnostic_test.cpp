@@ -78,6 +78,13 @@ TEST(DiagnosticText, UnpairedSurrogatesInUtf16Paths) {
     for (const auto& c : cases) EXPECT_EQ(debug_path(c.input), c.form);
 }
 
+#ifdef _WIN32
+TEST(DiagnosticText, WidePathsAreUtf16) {
+    EXPECT_EQ(debug_path(std::wstring_view(L"C:\\Users\\it's\\\xd800")), R"("C:\\Users\\it\'s\\\u{d800}")");
+    EXPECT_EQ(debug_path(std::wstring_view(L"\U0001F600")), "\"\U0001F600\"");
+}
+#endif
+
 TEST(DiagnosticText, BytesThatAreNotUtf8OnPosixPaths) {
     struct ByteCase {
         std::string_view input;

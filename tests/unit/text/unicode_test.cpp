@@ -32,6 +32,16 @@ TEST(UnicodeTables, InvisibleOrUnassigned) {
     for (const auto& [c, expected] : cases) EXPECT_EQ(is_invisible_or_unassigned(c), expected) << std::hex << static_cast<std::uint32_t>(c);
 }
 
+TEST(UnicodeTables, Alphanumeric) {
+    const std::pair<char32_t, bool> cases[] = {
+        {U'a', true},    {U'Z', true},     {U'0', true},    {U'9', true},    {U'_', false},   {U'-', false},
+        {U' ', false},   {0x00B2, true},   {0x00BD, true},  {0x2167, true},  {0x0660, true},  {0x4E2D, true},
+        {0x3007, true},  {0x3000, false},  {0x3001, false}, {0x0301, false}, {0x0345, true},  {0xFF10, true},
+        {0x1F600, false}, {0x31350, true}, {0x2EBF0, false}, {0x00AA, true}, {0x00D7, false},
+    };
+    for (const auto& [c, expected] : cases) EXPECT_EQ(is_alphanumeric(c), expected) << std::hex << static_cast<std::uint32_t>(c);
+}
+
 TEST(UnicodeTables, WhiteSpace) {
     const std::pair<char32_t, bool> cases[] = {
         {0x0009, true}, {0x000D, true}, {0x000E, false}, {0x0020, true}, {0x0085, true}, {0x00A0, true},

@@ -1,0 +1,277 @@
+// The built launcher page in a real browser engine (Debian's Chromium): the
+// native side is a double of the framework's page-side API, LauncherConfig
+// comes from a local server on an origin of its own.
+import assert from 'node:assert/strict'
+import { mkdtemp, readFile, rm } from 'node:fs/promises'
+import http from 'node:http'
+import { tmpdir } from 'node:os'
+import path from 'node:path'
+import { after, before, describe, it } from 'node:test'
+import { fileURLToPath } from 'node:url'
+import { chromium } from 'playwright-core'
+import { build } from 'vite'
+
+const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
+const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
+const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
+const SUFFIX = 'e2e4test9x1'
+const DEFAULT_CHAT = 'https://chat.e2e.example'
+const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
+
+function listen(handler) {
+  const server = http.createServer(handler)
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)))
+}
+const originOf = (server) => `http://127.0.0.1:${server.address().port}`
+
+// The configuration server answers as the running test says and keeps what it was asked.
+const config = { requests: [], answer: null }
+const MEDIA_TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' }
+
+let configServer, pageServer, browser, dist, workDir, policy
+
+before(async () => {
+  configServer = await listen(async (request, response) => {
+    config.requests.push({ url: request.url, headers: request.headers })
+    await config.answer(response)
+  })
+  workDir = await mkdtemp(path.join(tmpdir(), 'launcher-e2e-'))
+  dist = path.join(workDir, 'dist')
+  Object.assign(process.env, {
+    VITE_KOV_CONFIG_ORIGIN: originOf(configServer),
+    VITE_KOV_CONFIG_SUFFIX: SUFFIX,
+    VITE_KOV_MANAGE_URL: 'https://manage.e2e.example',
+    VITE_KOV_CHAT_URL: DEFAULT_CHAT,
+    VITE_KOV_OFFICIAL_URL: DEFAULT_OFFICIAL,
+  })
+  await build({ root: LAUNCHER, logLevel: 'warn', build: { outDir: dist, emptyOutDir: true } })
+
+  // The program's own policy, with the hash of the page's empty script, so
+  // that inline code or data: images would fail here as they would there.
+  // Only connect-src names the configuration server: "http://*" admits the
+  // default port alone.
+  policy =
+    "default-src 'self'; img-src 'self' asset: https://* http://*; " +
+    "script-src 'self' 'unsafe-inline' 'unsafe-eval' 'sha256-47DEQpj8HBSa+/TImW+5JCeuQeRkm5NMpJWZG3hSuFU='; " +
+    `style-src 'self' 'unsafe-inline'; connect-src 'self' https://* http://* ws://* wss://* ${originOf(configServer)};`
+  pageServer = await listen(async (request, response) => {
+    const name = new URL(request.url, 'http://page').pathname
+    const file = name === '/' ? '/index.html' : name
+    try {
+      const body = await readFile(path.join(dist, path.normalize(file)))
+      const headers = { 'Content-Type': MEDIA_TYPES[path.extname(file)] ?? 'application/octet-stream' }
+      if (file.endsWith('.html')) headers['Content-Security-Policy'] = policy
+      response.writeHead(200, headers).end(body)
+    } catch {
+      response.writeHead(404).end()
+    }
+  })
+
+  browser = await chromium.launchPersistentContext(path.join(workDir, 'profile'), {
+    executablePath: CHROMIUM,
+    headless: true,
+    viewport: { width: 900, height: 600 },
+    args: [
+      '--headless',
+      '--no-sandbox',
+      '--disable-gpu',
+      '--disable-quic',
+      '--no-first-run',
+      '--disable-background-networking',
+      '--disable-component-update',
+      '--disable-sync',
+    ],
+  })
+})
+
+after(async () => {
+  await browser?.close()
+  configServer?.close()
+  pageServer?.close()
+  if (workDir) await rm(workDir, { recursive: true, force: true })
+})
+
+// Page-side API double: records every call; `answers` maps a command to its
+// answer, or to { reject: error } for a rejection.
+function installNativeDouble(answers) {
+  const calls = []
+  const settle = (answer) =>
+    typeof answer === 'object' && answer !== null && 'reject' in answer
+      ? Promise.reject(answer.reject)
+      : Promise.resolve(answer ?? null)
+  window.__KOV__ = {
+    calls,
+    invoke(command, args) {
+      calls.push({ command, args })
+      return settle(answers[command])
+    },
+    window: {
+      label: 'main',
+      close: (label) => (calls.push({ command: 'window.close', args: label }), Promise.resolve()),
+      hide: (label) => (calls.push({ command: 'window.hide', args: label }), Promise.resolve()),
+    },
+    dialog: {
+      message: (text, options) => (calls.push({ command: 'dialog.message', args: { text, ...options } }), Promise.resolve()),
+    },
+  }
+}
+
+const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
+
+// Opens the page; `configRead` settles once the configuration's answer has
+// fully arrived, `consoleLine(prefix)` once the page wrote such a line.
+async function openLauncher(answers = {}) {
+  const page = await browser.newPage()
+  const messages = []
+  const waiting = []
+  const note = (text) => {
+    messages.push(text)
+    waiting.filter(({ prefix }) => text.startsWith(prefix)).forEach(({ resolve }) => resolve(text))
+  }
+  // Only the page's own lines: the engine also logs failed loads on the console.
+  page.on('console', (message) => message.location().url.startsWith(originOf(pageServer)) && note(message.text()))
+  page.on('pageerror', (error) => note(`page error: ${error.message}`))
+  const consoleLine = (prefix) =>
+    messages.find((text) => text.startsWith(prefix)) ??
+    new Promise((resolve) => waiting.push({ prefix, resolve }))
+  const configRead = new Promise((resolve) => {
+    const done = (request) => request.url().startsWith(originOf(configServer)) && resolve()
+    page.on('requestfinished', done)
+    page.on('requestfailed', done)
+  })
+  await page.addInitScript(installNativeDouble, answers)
+  await page.goto(originOf(pageServer) + '/')
+  return { page, messages, consoleLine, configRead }
+}
+
+const nativeCalls = (page) => page.evaluate(() => window.__KOV__.calls)
+const waitForCalls = (page, count) => page.waitForFunction((n) => window.__KOV__.calls.length >= n, count)
+
+// Lets the page finish with an answer it has received: a task after the next frame.
+const pageSettled = (page) =>
+  page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0))))
+
+async function spinnerOnly(page) {
+  await page.locator('.spinner').waitFor()
+  assert.equal(await page.locator('.loading > span').textContent(), '系统初始化中...')
+  assert.equal(await page.locator('.btn').count(), 0)
+}
+
+describe('launcher page in Chromium', () => {
+  it('shows the spinner, then the buttons, and calls the native side', async () => {
+    let release
+    const released = new Promise((resolve) => (release = resolve))
+    config.requests = []
+    config.answer = async (response) => {
+      await released
+      withCors(response)
+      response.writeHead(200, { 'Content-Type': 'application/javascript' })
+      response.end('cb({"manage_url":"http://localhost:9/manage","chat_url":""});')
+    }
+    const before = Date.now()
+    const { page, messages } = await openLauncher({ open_window: 'created_new', open_default_brower: null })
+
+    await spinnerOnly(page)
+    await page.screenshot({ path: path.join(SCREENSHOT_DIR, 'launcher-loading.png') })
+    release()
+    await page.locator('.btn-primary').waitFor()
+    assert.equal(await page.locator('.loading').count(), 0)
+
+    assert.equal(config.requests.length, 1)
+    const asked = new URL(config.requests[0].url, 'http://config')
+    assert.equal(asked.pathname, `/kov/kov_pc_update/kovconfig_${SUFFIX}.json`)
+    assert.match(asked.search, /^\?t=\d+$/)
+    assert.ok(Number(asked.searchParams.get('t')) >= before && Number(asked.searchParams.get('t')) <= Date.now())
+    assert.equal(config.requests[0].headers.origin, originOf(pageServer))
+    assert.equal(config.requests[0].headers.cookie, undefined)
+
+    // The background has drawn points, over the whole window.
+    await page.waitForFunction(() => {
+      const canvas = document.querySelector('.canvas-container > canvas')
+      if (canvas.width !== innerWidth || canvas.height !== innerHeight) return false
+      const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data
+      let drawn = 0
+      for (let i = 3; i < pixels.length; i += 4) if (pixels[i] > 0) drawn++
+      return drawn > 200
+    })
+    const screenshot = path.join(SCREENSHOT_DIR, 'launcher-page.png')
+    await page.screenshot({ path: screenshot })
+    console.log(`screenshot: ${screenshot}`)
+
+    await page.click('.btn-primary')
+    await waitForCalls(page, 2)
+    await page.click('.btn-outline')
+    await waitForCalls(page, 4)
+    await page.click('.trial-link')
+    await waitForCalls(page, 5)
+    assert.deepEqual(await nativeCalls(page), [
+      { command: 'open_window', args: { label: 'admin_window', url: 'http://localhost:9/manage', title: 'Kovdesk - 管理后台' } },
+      { command: 'window.hide', args: 'main' },
+      { command: 'open_window', args: { label: 'chat_window', url: DEFAULT_CHAT, title: 'Kovdesk - 聚合聊天' } },
+      { command: 'window.hide', args: 'main' },
+      { command: 'open_default_brower', args: { url: DEFAULT_OFFICIAL } },
+    ])
+    assert.equal(new URL(page.url()).hash, '', 'the trial link is not followed')
+    assert.deepEqual(messages, [])
+    await page.close()
+  })
+
+  it('closes itself after spawned_process and shows a rejected call in a dialog', async () => {
+    config.answer = (response) => {
+      withCors(response)
+      response.end('{}')
+    }
+    const { page } = await openLauncher({ open_window: 'spawned_process' })
+    await page.click('.btn-primary')
+    await waitForCalls(page, 2)
+    assert.deepEqual((await nativeCalls(page))[1], { command: 'window.close', args: 'main' })
+    await page.close()
+
+    const failure = "failed to create window 'admin_window': no display"
+    const rejected = await openLauncher({ open_window: { reject: failure } })
+    await rejected.page.click('.btn-primary')
+    await waitForCalls(rejected.page, 2)
+    assert.deepEqual((await nativeCalls(rejected.page))[1], {
+      command: 'dialog.message',
+      args: { text: `打开管理后台失败：${failure}`, title: '错误', kind: 'error' },
+    })
+    assert.equal(await rejected.page.locator('.actions > button').count(), 2)
+    assert.ok(rejected.messages.some((text) => text.startsWith('打开管理后台失败:')))
+    await rejected.page.close()
+  })
+
+  it('keeps the spinner silently after 404', async () => {
+    config.answer = (response) => {
+      withCors(response)
+      response.writeHead(404).end('{}')
+    }
+    const { page, messages, configRead } = await openLauncher()
+    await configRead
+    await pageSettled(page)
+    await spinnerOnly(page)
+    assert.deepEqual(messages, [])
+    await page.close()
+  })
+
+  it('keeps the spinner and reports an answer refused under the cross-origin rules', async () => {
+    config.answer = (response) => response.end('{}')
+    const { page, consoleLine } = await openLauncher()
+    await consoleLine('加载配置失败')
+    await spinnerOnly(page)
+    await page.close()
+  })
+
+  it('sizes the drawing surface to the window when the window changes size', async () => {
+    config.answer = (response) => {
+      withCors(response)
+      response.end('{}')
+    }
+    const { page } = await openLauncher()
+    await page.setViewportSize({ width: 700, height: 500 })
+    await page.waitForFunction(() => {
+      const canvas = document.querySelector('canvas')
+      return canvas.width === 700 && canvas.height === 500
+    })
+    await page.close()
+  })
+})
