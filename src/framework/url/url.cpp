@@ -154,6 +154,23 @@ class Parser {
     return std::nullopt;
   }
 
+  void begin_query() {
+    url_.query_ = std::string();
+    state_ = State::Query;
+  }
+
+  void begin_fragment() {
+    url_.fragment_ = std::string();
+    state_ = State::Fragment;
+  }
+
+  // A "?" starts the query and a "#" the fragment; false for anything else.
+  bool begin_query_or_fragment(int c) {
+    if (c == '?') begin_query();
+    if (c == '#') begin_fragment();
+    return c == '?' || c == '#';
+  }
+
   void set_empty_host() {
     url_.host_kind_ = HostKind::Empty;
     url_.host_.clear();
@@ -219,8 +236,7 @@ std::optional<ParseError> Parser::step() {
         url_.opaque_path_ = true;
         url_.path_ = base_->path_;
         url_.query_ = base_->query_;
-        url_.fragment_ = std::string();
-        state_ = State::Fragment;
+        begin_fragment();
       } else {
         state_ = base_->scheme_ == "file" ? State::File : State::Relative;
         --p_;
@@ -254,13 +270,7 @@ std::optional<ParseError> Parser::step() {
         copy_authority_from_base();
         url_.path_ = base_->path_;
         url_.query_ = base_->query_;
-        if (c == '?') {
-          url_.query_ = std::string();
-          state_ = State::Query;
-        } else if (c == '#') {
-          url_.fragment_ = std::string();
-          state_ = State::Fragment;
-        } else if (c != eof) {
+        if (!begin_query_or_fragment(c) && c != eof) {
           url_.query_.reset();
           shorten_path();
           state_ = State::Path;
@@ -374,13 +384,7 @@ std::optional<ParseError> Parser::step() {
         url_.host_ = base_->host_;
         url_.path_ = base_->path_;
         url_.query_ = base_->query_;
-        if (c == '?') {
-          url_.query_ = std::string();
-          state_ = State::Query;
-        } else if (c == '#') {
-          url_.fragment_ = std::string();
-          state_ = State::Fragment;
-        } else if (c != eof) {
+        if (!begin_query_or_fragment(c) && c != eof) {
           url_.query_.reset();
           if (!starts_with_windows_drive_letter(from_pointer())) {
             shorten_path();
@@ -437,13 +441,7 @@ std::optional<ParseError> Parser::step() {
       if (special()) {
         state_ = State::Path;
         if (c != '/' && c != '\\') --p_;
-      } else if (c == '?') {
-        url_.query_ = std::string();
-        state_ = State::Query;
-      } else if (c == '#') {
-        url_.fragment_ = std::string();
-        state_ = State::Fragment;
-      } else if (c != eof) {
+      } else if (!begin_query_or_fragment(c) && c != eof) {
         state_ = State::Path;
         if (c != '/') --p_;
       }
@@ -462,26 +460,14 @@ std::optional<ParseError> Parser::step() {
           url_.path_.push_back(buffer_);
         }
         buffer_.clear();
-        if (c == '?') {
-          url_.query_ = std::string();
-          state_ = State::Query;
-        } else if (c == '#') {
-          url_.fragment_ = std::string();
-          state_ = State::Fragment;
-        }
+        begin_query_or_fragment(c);
       } else {
         detail::append_encoded(buffer_, static_cast<unsigned char>(c), EncodeSet::Path);
       }
       break;
 
     case State::OpaquePath:
-      if (c == '?') {
-        url_.query_ = std::string();
-        state_ = State::Query;
-      } else if (c == '#') {
-        url_.fragment_ = std::string();
-        state_ = State::Fragment;
-      } else if (c != eof) {
+      if (!begin_query_or_fragment(c) && c != eof) {
         detail::append_encoded(url_.path_[0], static_cast<unsigned char>(c), EncodeSet::C0Control);
       }
       break;
@@ -490,10 +476,7 @@ std::optional<ParseError> Parser::step() {
       if (c == '#' || c == eof) {
         *url_.query_ += detail::percent_encode(buffer_, special() ? EncodeSet::SpecialQuery : EncodeSet::Query);
         buffer_.clear();
-        if (c == '#') {
-          url_.fragment_ = std::string();
-          state_ = State::Fragment;
-        }
+        if (c == '#') begin_fragment();
       } else {
         buffer_ += static_cast<char>(c);
       }

@@ -13,8 +13,11 @@
 
 namespace kov::framework::url {
 
-// Why a text is not a URL; text::debug_url_error names it.
+// Why a text is not a URL.
 using ParseError = text::UrlParseError;
+
+// The failure's name, as error texts show it.
+constexpr std::string_view name(ParseError error) { return text::debug_url_error(error); }
 
 // Replaces every "%XX" by its byte and reads the result as UTF-8, each
 // ill-formed sequence becoming U+FFFD.

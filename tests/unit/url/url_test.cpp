@@ -16,7 +16,7 @@ class ParsesAbsolute : public testing::TestWithParam<Good> {};
 
 TEST_P(ParsesAbsolute, Href) {
   const auto parsed = Url::parse(GetParam().input);
-  ASSERT_TRUE(parsed) << text::debug_url_error(parsed.error());
+  ASSERT_TRUE(parsed) << name(parsed.error());
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -104,9 +104,9 @@ TEST(Url, NonAsciiDomainsBecomePunycode) {
 #ifdef _WIN32
     // Without ICU's mapping tables such domains are refused, never mangled.
     ASSERT_FALSE(parsed) << c.input;
-    EXPECT_EQ(text::debug_url_error(parsed.error()), "IdnaError") << c.input;
+    EXPECT_EQ(name(parsed.error()), "IdnaError") << c.input;
 #else
-    ASSERT_TRUE(parsed) << c.input << ": " << text::debug_url_error(parsed.error());
+    ASSERT_TRUE(parsed) << c.input << ": " << name(parsed.error());
     EXPECT_EQ(parsed->host(), c.host) << c.input;
 #endif
   }
@@ -124,7 +124,7 @@ class RefusesAbsolute : public testing::TestWithParam<Bad> {};
 TEST_P(RefusesAbsolute, WithKind) {
   const auto parsed = Url::parse(GetParam().input);
   ASSERT_FALSE(parsed) << parsed->href();
-  EXPECT_EQ(text::debug_url_error(parsed.error()), text::debug_url_error(GetParam().error));
+  EXPECT_EQ(name(parsed.error()), name(GetParam().error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -170,14 +170,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Url, DomainMappedToNothingIsEmpty) {
   const auto parsed = Url::parse("http://%C2%AD/");  // a soft hyphen maps to nothing
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(text::debug_url_error(parsed.error()), "EmptyHost");
+  EXPECT_EQ(name(parsed.error()), "EmptyHost");
 }
 
 TEST(Url, UnmappableDomainIsIdnaError) {
   for (std::string_view input : {"http://xn--a.example/", "http://a\xe2\x80\x8d" "b/", "http://%ff/"}) {
     const auto parsed = Url::parse(input);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(text::debug_url_error(parsed.error()), "IdnaError") << input;
+    EXPECT_EQ(name(parsed.error()), "IdnaError") << input;
   }
 }
 #endif
@@ -250,7 +250,7 @@ TEST_P(ResolvesRelative, AgainstBase) {
   const auto base = Url::parse(GetParam().base);
   ASSERT_TRUE(base);
   const auto parsed = Url::parse(GetParam().input, &*base);
-  ASSERT_TRUE(parsed) << text::debug_url_error(parsed.error());
+  ASSERT_TRUE(parsed) << name(parsed.error());
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -282,7 +282,7 @@ TEST(Url, AppPathsThatNameNoHostFail) {
   for (std::string_view input : {"HTTP://", "ws://", "//", "https://", "wss:"}) {
     const auto parsed = Url::parse(input, &*base);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(text::debug_url_error(parsed.error()), "EmptyHost") << input;
+    EXPECT_EQ(name(parsed.error()), "EmptyHost") << input;
   }
 }
 
@@ -291,7 +291,7 @@ TEST(Url, RelativeAgainstOpaquePathBase) {
   ASSERT_TRUE(base);
   const auto parsed = Url::parse("x", &*base);
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(text::debug_url_error(parsed.error()), "RelativeUrlWithCannotBeABaseBase");
+  EXPECT_EQ(name(parsed.error()), "RelativeUrlWithCannotBeABaseBase");
 }
 
 TEST(Url, SerialisationParsesBackToItself) {
