@@ -141,10 +141,10 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Child processes
 
 struct Command {
-    OsString program;
-    std::vector<OsString> args;  // without the program
+    OsString program{};
+    std::vector<OsString> args{};  // without the program
     // Set in the child's copy of this process's environment.
-    std::vector<std::pair<std::string, OsString>> env;
+    std::vector<std::pair<std::string, OsString>> env{};
 };
 
 // Starts the program with this process's environment and lets it run on its

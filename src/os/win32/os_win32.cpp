@@ -95,14 +95,18 @@ OsError last_error() { return error_from_code(static_cast<int>(GetLastError()));
 
 std::optional<OsString> env(std::string_view name) {
     const OsString wname = from_text(name);
-    std::wstring value;
+    // A result of 0 is an empty value unless the call says the name is missing,
+    // so clear what an earlier call left behind.
+    SetLastError(ERROR_SUCCESS);
     DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    std::wstring value;
     for (;;) {
         if (size == 0) {
             if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
             return OsString();
         }
         value.resize(size);
+        SetLastError(ERROR_SUCCESS);
         const DWORD n = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
         if (n < size) {
             if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
