@@ -31,8 +31,7 @@ BOX_TITLE = "WebView2 启动失败"
 BOX_TEXT = ("检测到已配置内置 WebView2 运行时，但 msedgewebview2.exe 无法启动。\r\n"
             "\r\n"
             "请确认安装目录未被杀软隔离/删除文件，并建议安装 VC++ 2015-2022 (x64) 运行库与 Win7 平台更新（KB2670838）。")
-FAILURE = ('error while running tauri application: '
-           'Runtime(CreateWebview("no web-view back end in this build"))')
+FAILURE = "error while running tauri application: "
 BOUND = 60  # seconds any single wait may take
 
 # Variables a start reads; the tests decide them, not the calling shell.
@@ -57,9 +56,14 @@ def debug_text(text, path_rule=False):
     return out.replace("'", "\\'") if path_rule else out
 
 
-def clean_environment():
+def clean_environment(keep_display):
     env = {k: v for k, v in os.environ.items() if k not in STARTUP_VARIABLES}
     env["HOME"] = tempfile.gettempdir()  # no start may fall back on the real config folder
+    if not keep_display:
+        # Without a display the shell cannot start, so a start that passes its
+        # checks ends right after them, with the shell's failure report.
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
     return env
 
 
@@ -82,7 +86,7 @@ class Linux:
         return os.path.realpath(path)
 
     def start(self, exe, env):
-        full = clean_environment()
+        full = clean_environment(keep_display=False)
         full.update(env)
         p = subprocess.Popen([exe], env=full, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         p.kov_pid = p.pid
@@ -121,7 +125,7 @@ class Wine:
     def start(self, exe, env):
         settings = [f"{k}={v}" for k, v in env.items()]
         p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe)],
-                             env=clean_environment(), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                             env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         ready, _, _ = select.select([p.stdout], [], [], BOUND)
         line = p.stdout.readline().decode() if ready else ""
         if not line.startswith("pid "):
