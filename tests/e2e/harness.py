@@ -113,7 +113,7 @@ def _regex(text):
 class Program:
     """The program, started in its own application-data folders."""
 
-    def __init__(self, display, home, args=(), env=None):
+    def __init__(self, display, home, program, args=(), env=None):
         self.env = dict(display.env)
         self.env.update({
             "APPDATA": os.path.join(home, "roaming"),
@@ -125,7 +125,7 @@ class Program:
         for name in ("KOV_STARTUP_URL", "KOV_STARTUP_TITLE", "WEBVIEW2_USER_DATA_FOLDER"):
             self.env.pop(name, None)
         self.env.update(env or {})
-        self.args = [PROGRAM] + list(args)
+        self.args = [program] + list(args)
         self.process = subprocess.Popen(self.args, env=self.env, stdout=subprocess.PIPE,
                                         stderr=subprocess.PIPE, start_new_session=True)
 
@@ -159,8 +159,8 @@ class EndToEnd(unittest.TestCase):
         self.addCleanup(self.server.stop)
         self.addCleanup(shutil.rmtree, self.home, True)
 
-    def start(self, *args, env=None):
-        program = Program(self.display, self.home, args, env)
+    def start(self, *args, env=None, program=None):
+        program = Program(self.display, self.home, program or PROGRAM, args, env)
         self.addCleanup(program.stop)
         return program
 

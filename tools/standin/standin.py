@@ -13,7 +13,7 @@ import queue
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import urlsplit
+from urllib.parse import parse_qs, urlsplit
 
 CONSOLE_PAGE = """<!doctype html>
 <html><head><meta charset="utf-8"><title>{title}</title>
@@ -147,6 +147,9 @@ class StandIn:
                 length = int(self.headers.get("Content-Length") or 0)
                 body = self.rfile.read(length)
                 if urlsplit(self.path).path == "/report":
+                    # JSON bodies from fetch; form posts carry it in "report".
+                    if self.headers.get("Content-Type", "").startswith("application/x-www-form-urlencoded"):
+                        body = parse_qs(body.decode()).get("report", [""])[0]
                     try:
                         standin.reports.put(json.loads(body))
                     except ValueError:

@@ -69,7 +69,10 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
                                                    static_cast<gssize>(size), g_free);
   auto* answer = webkit_uri_scheme_response_new(body, static_cast<gint64>(size));
   webkit_uri_scheme_response_set_content_type(answer, response->media_type.c_str());
+  // The response's own headers replace what the content type sets, so it
+  // goes among them too.
   auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", response->media_type.c_str());
   for (const auto& header : response->headers)
     soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
   webkit_uri_scheme_response_set_http_headers(answer, headers);
