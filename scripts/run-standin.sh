@@ -5,20 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-# The launcher page's policy admits http://* only on the default port, so the
-# services listen on port 80 (another port shows the page without buttons).
 port=${KOV_STANDIN_PORT:-80}
-authority() { if [[ $port == 80 ]]; then echo "$1"; else echo "$1:$port"; fi; }
-services=http://$(authority 127.0.0.1)
-consoles=http://$(authority localhost)
 build=build/run
-
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-  -DKOV_CONFIG_ORIGIN=$services \
-  -DKOV_MANAGE_URL=$consoles/manage/ \
-  -DKOV_CHAT_URL=$consoles/chat/ \
-  -DKOV_OFFICIAL_URL=$consoles/official/ \
-  -DKOV_UPDATE_ENDPOINT=$services/kov_pc_updater.json >/dev/null
+tools/standin/configure.sh $build "$port"
 cmake --build $build -j 4 --target kovdesk
 
 work=$(mktemp -d)
