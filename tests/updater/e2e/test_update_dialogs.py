@@ -21,9 +21,11 @@ APP = os.environ.get("KOV_UPDATE_APP", "")
 QUESTION = "A new version of Kovdesk is available! "
 RESTART = "Ready to Restart"
 
-# Reports every updater event it gets; with "?check" it then asks for a check.
+# Reports every updater event it gets, in order; with "?check" it then asks
+# for a check.
 PAGE = """<!doctype html><title>updates</title><script>
-const report = (r) => fetch("/report", {method: "POST", body: JSON.stringify(r)});
+let sent = Promise.resolve();
+const report = (r) => sent = sent.then(() => fetch("/report", {method: "POST", body: JSON.stringify(r)}));
 Promise.all([
   __KOV__.event.listen("update-status", (e) => report({kind: "status", payload: JSON.stringify(e.payload)})),
   __KOV__.event.listen("update-progress", (e) => report({kind: "progress", payload: e.payload})),
@@ -44,7 +46,10 @@ def make_signed_package(folder):
         out.write(os.urandom(200000))  # several pieces on the wire
     subprocess.run(["zip", "-q", "-r", os.path.join(folder, "package.zip"), "."], cwd=content, check=True)
     run("minisign", "-S", "-W", "-s", "key.sec", "-m", "package.zip")
-    read = lambda name: open(os.path.join(folder, name), "rb").read()
+
+    def read(name):
+        with open(os.path.join(folder, name), "rb") as file:
+            return file.read()
     return read("package.zip"), base64.b64encode(read("package.zip.minisig")).decode(), \
         base64.b64encode(read("key.pub")).decode()
 
@@ -93,10 +98,13 @@ class UpdateDialogs(unittest.TestCase):
         return self.server.wait_report(lambda r: isinstance(r, dict) and r.get("kind") == kind)
 
     def answer(self, title, key):
+        """Answers one of the open dialogs titled `title` (with several open,
+        the window manager decides which one gets the key)."""
         window = self.display.window(title)
+        shown = len(self.display.windows(title))
         self.display.run(["xdotool", "windowactivate", "--sync", window])
         self.display.run(["xdotool", "key", key])
-        wait_for(lambda: window not in self.display.windows(title), "the dialog '%s' to close" % title)
+        wait_for(lambda: len(self.display.windows(title)) < shown, "a dialog '%s' to close" % title)
 
     def test_yes_downloads_with_progress_then_asks_to_restart(self):
         self.offer("2.0.2")
