@@ -83,13 +83,13 @@ void copy_file(const os::OsString& from, const os::OsString& to) {
     fs::copy_file(fs::path(from), target, fs::copy_options::overwrite_existing);
 }
 
-os::OsString probe_path() {
-    os::OsString path = os::from_text(KOV_TEST_PROBE);
+os::OsString build_file(std::string_view unix_path) {
 #ifdef _WIN32
-    // The build names it by its Unix path; Wine shows the Unix root as Z:.
-    if (!path.empty() && path.front() == L'/') path = L"Z:" + native_path(os::to_text(path).value());
+    if (unix_path.starts_with('/')) return L"Z:" + native_path(unix_path);
 #endif
-    return path;
+    return os::from_text(unix_path);
 }
+
+os::OsString probe_path() { return build_file(KOV_TEST_PROBE); }
 
 }  // namespace kov::test

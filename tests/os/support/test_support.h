@@ -54,6 +54,10 @@ std::string read_file(const os::OsString& path);
 // Copies the file, keeping it executable.
 void copy_file(const os::OsString& from, const os::OsString& to);
 
+// A file of the build, named by its path on the build machine, as this
+// program reaches it (under Wine the Unix root is the drive Z:).
+os::OsString build_file(std::string_view unix_path);
+
 // The test probe program, built beside the tests: what it does depends on
 // KOV_PROBE_MODE (see probe.cpp).
 os::OsString probe_path();
