@@ -106,7 +106,14 @@ public:
     File() = default;
     explicit File(Native native) : native_(native), open_(true) {}
     File(File&& other) noexcept { *this = std::move(other); }
-    File& operator=(File&& other) noexcept;
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            close();
+            native_ = other.native_;
+            open_ = std::exchange(other.open_, false);
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { close(); }

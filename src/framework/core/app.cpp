@@ -9,6 +9,7 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "text/diagnostic.h"
 
 namespace kov::framework {
 
@@ -131,6 +132,12 @@ std::vector<Window> App::windows() const { return core_->windows(); }
 App::Built App::build_window(WindowConfig config) const { return core_->build_window(std::move(config)); }
 bool App::manage_any(std::type_index type, std::any value) const { return core_->manage(type, std::move(value)); }
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
+std::optional<Error> App::open_url(std::string_view url) const {
+  auto reason = core_->platform->open_url(core_->settings, std::string(url));
+  if (!reason) return std::nullopt;
+  return Error{"Shell(" + text::debug_text("failed to open: " + *reason) + ")"};
+}
+
 void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }
 void App::message_dialog(MessageDialog dialog, DialogAnswer answer) const {
   core_->message_dialog(std::move(dialog), std::move(answer));

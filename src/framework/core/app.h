@@ -174,6 +174,10 @@ class App {
     return value.has_value() ? std::any_cast<std::shared_ptr<T>>(value) : nullptr;
   }
 
+  // Opens the address with the system handler once it has passed the
+  // shell-open check; the framework's shell error otherwise. Any thread.
+  std::optional<Error> open_url(std::string_view url) const;
+
   // Starts a detached task on the async runtime.
   void spawn(std::function<void()> task) const;
 

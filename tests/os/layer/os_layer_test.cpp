@@ -52,6 +52,22 @@ TEST(Environment, ChildrenInheritWritesAndCommandOverrides) {
     EXPECT_EQ(env_text("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS"), "--inherited 中") << "the parent's value stays";
 }
 
+TEST(Environment, RoamingApplicationDataFolder) {
+    ScopedEnv appdata("APPDATA", native("appdata"));
+    ScopedEnv xdg("XDG_CONFIG_HOME", native("/xdg"));
+    ScopedEnv home("HOME", native("/home/kov"));
+    EXPECT_EQ(roaming_app_data(), native("appdata"));
+#ifndef _WIN32
+    // Without APPDATA: the XDG config folder, when it is an absolute path.
+    test::set_or_remove_env("APPDATA", std::nullopt);
+    EXPECT_EQ(roaming_app_data(), native("/xdg"));
+    test::set_or_remove_env("XDG_CONFIG_HOME", native("relative"));
+    EXPECT_EQ(roaming_app_data(), native("/home/kov/.config"));
+    test::set_or_remove_env("HOME", std::nullopt);
+    EXPECT_EQ(roaming_app_data(), std::nullopt);
+#endif
+}
+
 TEST(Processes, ArgumentsReachTheChildUnchanged) {
     const std::vector<std::string> args = {
         "--version", "", "two words", "tab\there", "quote\"inside", "trailing\\", "back\\\\\"slash", "\\\\server\\x",
