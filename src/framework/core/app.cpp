@@ -142,7 +142,7 @@ void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)
 void App::message_dialog(MessageDialog dialog, DialogAnswer answer) const {
   core_->message_dialog(std::move(dialog), std::move(answer));
 }
-void App::emit(std::string_view event, const nlohmann::json& payload) const { core_->emit(event, payload); }
+void App::emit(std::string_view event, const nlohmann::ordered_json& payload) const { core_->emit(event, payload); }
 ListenerId App::listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const {
   return core_->listen(std::move(event), std::move(handler));
 }
@@ -251,11 +251,11 @@ void AppCore::message_dialog(MessageDialog dialog, DialogAnswer answer) {
   if (!posted) std::thread([answer] { answer(false); }).detach();
 }
 
-void AppCore::emit(std::string_view event, const nlohmann::json& payload) {
-  auto script = event_script(event, payload);
+void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {
+  auto script = event_script(event, ordered);
   for (const auto& window : windows()) window.eval(script);
   auto self = shared_from_this();
-  on_loop([self, event = std::string(event), payload] {
+  on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
     std::vector<std::function<void(const nlohmann::json&)>> handlers;
     {
       std::lock_guard lock(self->mutex_);
