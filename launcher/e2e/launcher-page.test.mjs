@@ -157,8 +157,11 @@ async function spinnerOnly(page) {
   assert.equal(await page.locator('.btn').count(), 0)
 }
 
+// Bounds every wait, so that a page that never gets there fails instead of hanging.
+const BOUND = { timeout: 60_000 }
+
 describe('launcher page in Chromium', () => {
-  it('shows the spinner, then the buttons, and calls the native side', async () => {
+  it('shows the spinner, then the buttons, and calls the native side', BOUND, async () => {
     let release
     const released = new Promise((resolve) => (release = resolve))
     config.requests = []
@@ -216,7 +219,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('closes itself after spawned_process and shows a rejected call in a dialog', async () => {
+  it('closes itself after spawned_process and shows a rejected call in a dialog', BOUND, async () => {
     config.answer = (response) => {
       withCors(response)
       response.end('{}')
@@ -240,7 +243,7 @@ describe('launcher page in Chromium', () => {
     await rejected.page.close()
   })
 
-  it('keeps the spinner silently after 404', async () => {
+  it('keeps the spinner silently after 404', BOUND, async () => {
     config.answer = (response) => {
       withCors(response)
       response.writeHead(404).end('{}')
@@ -253,7 +256,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('keeps the spinner and reports an answer refused under the cross-origin rules', async () => {
+  it('keeps the spinner and reports an answer refused under the cross-origin rules', BOUND, async () => {
     config.answer = (response) => response.end('{}')
     const { page, consoleLine } = await openLauncher()
     await consoleLine('加载配置失败')
@@ -261,7 +264,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('sizes the drawing surface to the window when the window changes size', async () => {
+  it('sizes the drawing surface to the window when the window changes size', BOUND, async () => {
     config.answer = (response) => {
       withCors(response)
       response.end('{}')
