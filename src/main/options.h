@@ -9,9 +9,9 @@ namespace kov::startup {
 
 // Each text is empty when its option was not given.
 struct StartupOptions {
-    std::string profile;
-    std::string startup_url;
-    std::string startup_title;
+    std::string profile{};
+    std::string startup_url{};
+    std::string startup_title{};
     bool operator==(const StartupOptions&) const = default;
 };
 

@@ -106,7 +106,14 @@ public:
     File() = default;
     explicit File(Native native) : native_(native), open_(true) {}
     File(File&& other) noexcept { *this = std::move(other); }
-    File& operator=(File&& other) noexcept;
+    File& operator=(File&& other) noexcept {
+        if (this != &other) {
+            close();
+            native_ = other.native_;
+            open_ = std::exchange(other.open_, false);
+        }
+        return *this;
+    }
     File(const File&) = delete;
     File& operator=(const File&) = delete;
     ~File() { close(); }
@@ -141,10 +148,10 @@ std::vector<std::string> arguments(int argc, char** argv);
 // Child processes
 
 struct Command {
-    OsString program;
-    std::vector<OsString> args;  // without the program
+    OsString program{};
+    std::vector<OsString> args{};  // without the program
     // Set in the child's copy of this process's environment.
-    std::vector<std::pair<std::string, OsString>> env;
+    std::vector<std::pair<std::string, OsString>> env{};
 };
 
 // Starts the program with this process's environment and lets it run on its

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "os/os.h"
+#include "os/process_args.h"
 #include "text/utf.h"
 
 extern char** environ;
@@ -122,15 +123,6 @@ Status remove_file(const OsString& path) {
     return std::nullopt;
 }
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        open_ = std::exchange(other.open_, false);
-    }
-    return *this;
-}
-
 void File::close() {
     if (open_) ::close(native_);
     open_ = false;
@@ -172,18 +164,6 @@ std::vector<std::string> arguments(int argc, char** argv) { return std::vector<s
 namespace {
 
 // A NUL inside a value cannot reach the child: the same refusal as on Windows.
-OsError nul_error() { return OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
-
-bool has_nul(const Command& c) {
-    auto nul = [](const OsString& s) { return s.find('\0') != OsString::npos; };
-    if (nul(c.program)) return true;
-    for (const auto& a : c.args)
-        if (nul(a)) return true;
-    for (const auto& [name, value] : c.env)
-        if (name.find('\0') != std::string::npos || nul(value)) return true;
-    return false;
-}
-
 // This process's environment with the command's variables set in the copy.
 std::vector<std::string> child_environment(const Command& c) {
     std::vector<std::string> vars;
@@ -213,7 +193,7 @@ struct SpawnActions {
 };
 
 Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions) {
-    if (has_nul(c)) return nul_error();
+    if (holds_nul(c)) return nul_error();
     std::vector<std::string> argv_strings{c.program};
     argv_strings.insert(argv_strings.end(), c.args.begin(), c.args.end());
     auto env_strings = child_environment(c);

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "os/os.h"
+#include "os/process_args.h"
 #include "text/command_line.h"
 #include "text/utf.h"
 #include "text/windows_path.h"
@@ -95,14 +96,18 @@ OsError last_error() { return error_from_code(static_cast<int>(GetLastError()));
 
 std::optional<OsString> env(std::string_view name) {
     const OsString wname = from_text(name);
-    std::wstring value;
+    // A result of 0 is an empty value unless the call says the name is missing,
+    // so clear what an earlier call left behind.
+    SetLastError(ERROR_SUCCESS);
     DWORD size = GetEnvironmentVariableW(wname.c_str(), nullptr, 0);
+    std::wstring value;
     for (;;) {
         if (size == 0) {
             if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
             return OsString();
         }
         value.resize(size);
+        SetLastError(ERROR_SUCCESS);
         const DWORD n = GetEnvironmentVariableW(wname.c_str(), value.data(), size);
         if (n < size) {
             if (n == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
@@ -180,15 +185,6 @@ Status remove_file(const OsString& path) {
     return std::nullopt;
 }
 
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        native_ = other.native_;
-        open_ = std::exchange(other.open_, false);
-    }
-    return *this;
-}
-
 void File::close() {
     if (open_) CloseHandle(native_);
     open_ = false;
@@ -239,18 +235,6 @@ std::vector<std::string> arguments(int, char**) {
 
 namespace {
 
-OsError nul_error() { return OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
-
-bool has_nul(const Command& c) {
-    auto nul = [](std::wstring_view s) { return s.find(L'\0') != std::wstring_view::npos; };
-    if (nul(c.program)) return true;
-    for (const auto& a : c.args)
-        if (nul(a)) return true;
-    for (const auto& [name, value] : c.env)
-        if (name.find('\0') != std::string::npos || nul(value)) return true;
-    return false;
-}
-
 bool same_name(std::wstring_view a, std::wstring_view b) {
     return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
            CSTR_EQUAL;
@@ -292,7 +276,7 @@ struct Child {
 // Starts the program; `std_handles` (input, output, error) are the only
 // handles it inherits, or none when null.
 Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
-    if (has_nul(c)) return nul_error();
+    if (holds_nul(c)) return nul_error();
     auto command_line = text::join_command_line(std::wstring_view(c.program), c.args);
     if (!command_line)
         return OsError(OsError::Message{text::ErrorKind::InvalidInput, "program path holds a double quote"});

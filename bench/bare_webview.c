@@ -1,0 +1,48 @@
+/* The floor for the start-up benchmark: a bare WebKitGTK window showing the
+ * launcher page from a custom scheme, files read from a folder. */
+#include <string.h>
+#include <webkit2/webkit2.h>
+
+static const char *root;
+
+static const char *media_type(const char *path) {
+  if (g_str_has_suffix(path, ".js")) return "text/javascript";
+  if (g_str_has_suffix(path, ".css")) return "text/css";
+  if (g_str_has_suffix(path, ".svg")) return "image/svg+xml";
+  if (g_str_has_suffix(path, ".png")) return "image/png";
+  return "text/html";
+}
+
+static void serve(WebKitURISchemeRequest *request, gpointer unused) {
+  (void)unused;
+  const char *path = webkit_uri_scheme_request_get_path(request);
+  if (!path || strcmp(path, "/") == 0) path = "/index.html";
+  gchar *file = g_build_filename(root, path, NULL);
+  gchar *data = NULL;
+  gsize length = 0;
+  if (!g_file_get_contents(file, &data, &length, NULL)) data = g_strdup("");
+  GInputStream *stream = g_memory_input_stream_new_from_data(data, (gssize)length, g_free);
+  webkit_uri_scheme_request_finish(request, stream, (gint64)length, media_type(path));
+  g_object_unref(stream);
+  g_free(file);
+}
+
+int main(int argc, char **argv) {
+  if (argc != 2) return 2;
+  root = argv[1];
+  gtk_init(&argc, &argv);
+  WebKitWebContext *context = webkit_web_context_new();
+  webkit_web_context_register_uri_scheme(context, "kov", serve, NULL, NULL);
+  WebKitSecurityManager *security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, "kov");
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "kov");
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_window_set_default_size(GTK_WINDOW(window), 900, 600);
+  GtkWidget *view = webkit_web_view_new_with_context(context);
+  gtk_container_add(GTK_CONTAINER(window), view);
+  g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "kov://kovdesk.localhost/index.html");
+  gtk_widget_show_all(window);
+  gtk_main();
+  return 0;
+}

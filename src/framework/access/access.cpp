@@ -1,0 +1,77 @@
+#include "framework/access/access.h"
+
+#include <algorithm>
+
+namespace kov::framework::access {
+
+namespace {
+
+bool contains(const std::vector<std::string>& list, std::string_view item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+bool matches_window(const RemoteIpcGrant& grant, std::string_view label) { return contains(grant.windows, label); }
+
+// IP hosts have no domain name and so never match.
+bool matches_domain(const RemoteIpcGrant& grant, const url::Url& address) {
+  if (grant.scheme && *grant.scheme != address.scheme()) return false;
+  return address.domain() == grant.domain;
+}
+
+std::string scope_refusal(std::string_view subject) {
+  return std::string("Scope not defined for ")
+      .append(subject)
+      .append(". See ")
+      .append(remote_access_docs)
+      .append(" and ")
+      .append(remote_access_settings_docs)
+      .append(" to grant remote pages access.");
+}
+
+std::string scope_refusal(std::span<const RemoteIpcGrant> grants, std::string_view label, const url::Url& address) {
+  const std::string url = std::string("URL `").append(address.href()).append("`");
+  const std::string window = std::string("window `").append(label).append("`");
+  const auto any = [&](auto predicate) { return std::any_of(grants.begin(), grants.end(), predicate); };
+  if (any([&](const RemoteIpcGrant& g) { return matches_window(g, label); })) return scope_refusal(url);
+  if (any([&](const RemoteIpcGrant& g) { return matches_domain(g, address); })) return scope_refusal(window);
+  return scope_refusal(window + " and " + url);
+}
+
+constexpr std::string_view plugin_prefix = "plugin:";
+constexpr std::string_view out_of_scope = "Not allowed by the scope";
+
+}  // namespace
+
+bool is_local(const url::Url& address, const url::Url& asset_origin) {
+  return address.scheme() == asset_origin.scheme() && address.host() == asset_origin.host() &&
+         address.port() == asset_origin.port();
+}
+
+Decision decide(std::string_view label, const url::Url& address, const url::Url& asset_origin,
+                std::span<const RemoteIpcGrant> grants, const Call& call) {
+  const RemoteIpcGrant* grant = nullptr;
+  if (!is_local(address, asset_origin)) {
+    const auto found = std::find_if(grants.begin(), grants.end(), [&](const RemoteIpcGrant& g) {
+      return matches_window(g, label) && matches_domain(g, address);
+    });
+    if (found == grants.end()) return {Route::Rejected, scope_refusal(grants, label, address)};
+    grant = &*found;
+  }
+
+  if (!call.module.empty()) {
+    if (grant != nullptr && !grant->enable_script_api) return {Route::Rejected, std::string(out_of_scope)};
+    return {Route::ScriptApi, {}};
+  }
+
+  if (call.command.starts_with(plugin_prefix)) {
+    std::string_view plugin = call.command.substr(plugin_prefix.size());
+    plugin = plugin.substr(0, plugin.find('|'));
+    if (grant != nullptr && !contains(grant->plugins, plugin)) return {Route::Rejected, std::string(out_of_scope)};
+    // No plugin is registered in this program.
+    return {Route::Rejected, std::string("plugin ").append(plugin).append(" not found")};
+  }
+
+  return {Route::Dispatcher, {}};
+}
+
+}  // namespace kov::framework::access

@@ -1,0 +1,348 @@
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <system_error>
+#include <thread>
+
+#include "framework/bridge/message.h"
+#include "framework/core/app_core.h"
+#include "framework/core/asset_origin.h"
+#include "text/diagnostic.h"
+
+namespace kov::framework {
+
+// ---------------------------------------------------------------------------
+// Window
+
+namespace {
+
+std::shared_ptr<AppCore> owner(const WindowCore& window) {
+  auto app = window.app.lock();
+  if (!app) std::abort();  // the application outlives every window reference
+  return app;
+}
+
+}  // namespace
+
+const std::string& Window::label() const { return core_->label; }
+App Window::app() const { return App(owner(*core_)); }
+std::string Window::url() const { return core_->url(); }
+bool Window::exists() const { return core_->alive; }
+
+void Window::show() const {
+  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->show(w); });
+}
+void Window::hide() const {
+  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->hide(w); });
+}
+void Window::set_focus() const {
+  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->focus(w); });
+}
+void Window::unminimize() const {
+  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->unminimize(w); });
+}
+void Window::set_title(std::string title) const {
+  owner(*core_)->window_op(core_, [title = std::move(title)](WindowCore& w) { owner(w)->platform->set_title(w, title); });
+}
+void Window::set_resizable(bool resizable) const {
+  owner(*core_)->window_op(core_, [resizable](WindowCore& w) { owner(w)->platform->set_resizable(w, resizable); });
+}
+void Window::set_maximizable(bool maximizable) const {
+  owner(*core_)->window_op(core_,
+                           [maximizable](WindowCore& w) { owner(w)->platform->set_maximizable(w, maximizable); });
+}
+void Window::eval(std::string script) const {
+  owner(*core_)->window_op(core_, [script = std::move(script)](WindowCore& w) { owner(w)->platform->eval(w, script); });
+}
+void Window::close() const {
+  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->destroy(w); });
+}
+bool Window::request_close() const {
+  auto core = core_;
+  return owner(*core)->on_loop([core] {
+    if (!core->alive) return;
+    auto app = owner(*core);
+    if (app->on_close_requested(core)) app->platform->destroy(*core);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Invoke
+
+App Invoke::app() const { return window_.app(); }
+
+void Invoke::resolve(const nlohmann::json& value) { settle(callback_, value); }
+void Invoke::reject(const nlohmann::json& value) { settle(error_, value); }
+
+void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
+  if (settled_) return;
+  settled_ = true;
+  // A lost window or a reloaded page loses the answer; the page script warns
+  // about an id it does not know.
+  window_.eval(settle_script(id, value));
+}
+
+namespace {
+
+std::string describe_unexpected(const nlohmann::json& value) {
+  using Type = nlohmann::json::value_t;
+  switch (value.type()) {
+    case Type::null:
+      return "null";
+    case Type::boolean:
+      return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
+    case Type::number_integer:
+      return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
+    case Type::number_unsigned:
+      return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
+    case Type::number_float: {
+      char buffer[64];
+      auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
+      return "floating point `" + std::string(buffer, end) + "`";
+    }
+    case Type::array:
+      return "sequence";
+    case Type::object:
+      return "map";
+    default:
+      return "unknown";
+  }
+}
+
+}  // namespace
+
+StringArg string_arg(const Invoke& call, std::string_view key) {
+  const auto& command = call.command();
+  const std::string prefix = "invalid args `" + std::string(key) + "` for command `" + command + "`: ";
+  auto it = call.args().find(key);
+  if (it == call.args().end())
+    return {std::nullopt, prefix + "command " + command + " missing required key " + std::string(key)};
+  if (!it->is_string()) return {std::nullopt, prefix + "invalid type: " + describe_unexpected(*it) + ", expected a string"};
+  return {it->get<std::string>(), {}};
+}
+
+// ---------------------------------------------------------------------------
+// App
+
+const Settings& App::settings() const { return core_->settings; }
+std::optional<Window> App::get_window(std::string_view label) const { return core_->get_window(label); }
+std::vector<Window> App::windows() const { return core_->windows(); }
+App::Built App::build_window(WindowConfig config) const { return core_->build_window(std::move(config)); }
+bool App::manage_any(std::type_index type, std::any value) const { return core_->manage(type, std::move(value)); }
+std::any App::state_any(std::type_index type) const { return core_->state(type); }
+std::optional<Error> App::open_url(std::string_view url) const {
+  auto reason = core_->platform->open_url(core_->settings, std::string(url));
+  if (!reason) return std::nullopt;
+  return Error{"Shell(" + text::debug_text("failed to open: " + *reason) + ")"};
+}
+
+void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }
+void App::message_dialog(MessageDialog dialog, DialogAnswer answer) const {
+  core_->message_dialog(std::move(dialog), std::move(answer));
+}
+void App::emit(std::string_view event, const nlohmann::ordered_json& payload) const { core_->emit(event, payload); }
+ListenerId App::listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const {
+  return core_->listen(std::move(event), std::move(handler));
+}
+void App::unlisten(ListenerId id) const { core_->unlisten(id); }
+
+void App::exit(int code) const {
+  // Worker threads may still run: no destructors, no atexit handlers.
+  std::fflush(nullptr);
+  std::_Exit(code);
+}
+
+void App::restart() const {
+  core_->platform->start_again();
+  exit(0);
+}
+
+// ---------------------------------------------------------------------------
+// AppCore
+
+AppCore::AppCore(Definition definition, Settings settings, std::unique_ptr<Platform> platform)
+    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)) {}
+
+void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op) {
+  on_loop([window, op = std::move(op)] {
+    if (window->alive) op(*window);
+  });
+}
+
+App::Built AppCore::build_window(WindowConfig config) {
+  if (platform->on_loop_thread()) return create_window_on_loop(config);
+  std::promise<App::Built> built;
+  auto future = built.get_future();
+  if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
+    return {std::nullopt, Error{"EventLoopClosed"}};
+  return future.get();
+}
+
+App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
+  if (get_window(config.label)) return {std::nullopt, Error{"WindowLabelAlreadyExists(" + config.label + ")"}};
+
+  // The application local data folder is made for every window, also when
+  // WEBVIEW2_USER_DATA_FOLDER sends the web view's data elsewhere.
+  auto base = platform->local_data_folder();
+  if (!base) return {std::nullopt, Error{"CreateWebview(\"no local data folder\")"}};
+  auto local = (std::filesystem::path(*base) / settings.identifier).string();
+  std::error_code failed;
+  std::filesystem::create_directories(local, failed);
+  if (failed) return {std::nullopt, Error{"CreateWebview(\"" + local + ": " + failed.message() + "\")"}};
+  const char* chosen = std::getenv("WEBVIEW2_USER_DATA_FOLDER");
+  std::string user_data = chosen && *chosen ? chosen : local;
+
+  auto window = std::make_shared<WindowCore>();
+  window->label = config.label;
+  window->app = weak_from_this();
+  window->initial_url = config.url.kind == WebviewUrl::Kind::App ? app_url(config.url.value) : config.url.value;
+  window->set_url(window->initial_url);
+  {
+    std::lock_guard lock(mutex_);
+    windows_.push_back(window);
+  }
+  if (auto error = platform->create_window(window, config, window->initial_url, user_data)) {
+    window->alive = false;
+    std::lock_guard lock(mutex_);
+    std::erase(windows_, window);
+    return {std::nullopt, error};
+  }
+  return {Window(window), std::nullopt};
+}
+
+std::optional<Window> AppCore::get_window(std::string_view label) {
+  std::lock_guard lock(mutex_);
+  for (const auto& window : windows_)
+    if (window->label == label) return Window(window);
+  return std::nullopt;
+}
+
+std::vector<Window> AppCore::windows() {
+  std::lock_guard lock(mutex_);
+  std::vector<Window> all;
+  for (const auto& window : windows_) all.emplace_back(window);
+  return all;
+}
+
+bool AppCore::manage(std::type_index type, std::any value) {
+  std::lock_guard lock(mutex_);
+  return managed_.emplace(type, std::move(value)).second;
+}
+
+std::any AppCore::state(std::type_index type) {
+  std::lock_guard lock(mutex_);
+  auto it = managed_.find(type);
+  return it == managed_.end() ? std::any() : it->second;
+}
+
+void AppCore::message_dialog(MessageDialog dialog, DialogAnswer answer) {
+  auto self = shared_from_this();
+  auto posted = on_loop([self, dialog = std::move(dialog), answer]() mutable {
+    WindowCore* parent = nullptr;
+    if (dialog.parent && dialog.parent->exists()) parent = dialog.parent->core_.get();
+    self->platform->message_dialog(dialog, parent, [answer](bool yes) {
+      // The answer runs on a thread of its own, so that it may wait for
+      // locks or work without ever holding the event loop.
+      std::thread([answer, yes] { answer(yes); }).detach();
+    });
+  });
+  if (!posted) std::thread([answer] { answer(false); }).detach();
+}
+
+void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {
+  auto script = event_script(event, ordered);
+  for (const auto& window : windows()) window.eval(script);
+  auto self = shared_from_this();
+  on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
+    std::vector<std::function<void(const nlohmann::json&)>> handlers;
+    {
+      std::lock_guard lock(self->mutex_);
+      for (const auto& listener : self->listeners_)
+        if (listener.event == event) handlers.push_back(listener.handler);
+    }
+    for (const auto& handler : handlers) handler(payload);
+  });
+}
+
+ListenerId AppCore::listen(std::string event, std::function<void(const nlohmann::json&)> handler) {
+  std::lock_guard lock(mutex_);
+  auto id = next_listener_++;
+  listeners_.push_back({id, std::move(event), std::move(handler)});
+  return id;
+}
+
+void AppCore::unlisten(ListenerId id) {
+  std::lock_guard lock(mutex_);
+  std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
+}
+
+void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text) {
+  auto message = parse_page_message(text);
+  if (!message) return;
+  if (auto* load = std::get_if<LoadReport>(&*message)) {
+    window->set_url(load->url);
+    definition.page_load_(Window(window), PageLoad{load->url});
+    return;
+  }
+  route_call(*this, window, std::move(std::get<CallMessage>(*message)));
+}
+
+void AppCore::window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented) {
+  WindowEvent event(Window(window), kind);
+  for (const auto& hook : definition.window_events_) hook(event);
+  if (prevented) *prevented = event.close_prevented();
+}
+
+bool AppCore::on_close_requested(const std::shared_ptr<WindowCore>& window) {
+  bool prevented = false;
+  window_event(window, WindowEventKind::CloseRequested, &prevented);
+  return !prevented;
+}
+
+void AppCore::on_destroyed(const std::shared_ptr<WindowCore>& window) {
+  window->alive = false;
+  bool none_left;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase(windows_, window);
+    none_left = windows_.empty();
+  }
+  window_event(window, WindowEventKind::Destroyed);
+  // The exit rule: the loop ends when a window has gone and none is left;
+  // a hidden window still counts.
+  if (none_left) platform->quit_loop();
+}
+
+void AppCore::on_focus_changed(const std::shared_ptr<WindowCore>& window, bool focused) {
+  window_event(window, focused ? WindowEventKind::Focused : WindowEventKind::Unfocused);
+}
+
+// ---------------------------------------------------------------------------
+// Definition
+
+Definition::Definition()
+    : page_load_([](const Window&, const PageLoad&) {}),
+      setup_([](App) -> std::optional<Error> { return std::nullopt; }),
+      dispatcher_([](Invoke) {}) {}
+
+Error Definition::run(Settings settings) {
+  auto platform = make_platform();
+  if (auto error = platform->init()) return *error;
+  if (!settings.fixed_runtime_folder.empty()) platform->point_at_fixed_runtime(settings.fixed_runtime_folder);
+
+  auto core = std::make_shared<AppCore>(std::move(*this), std::move(settings), std::move(platform));
+  for (const auto& config : core->settings.windows) {
+    auto built = core->build_window(config);
+    if (built.error) return *built.error;
+  }
+  App app(core);
+  if (auto error = core->definition.setup_(app)) return *error;
+  if (core->settings.start_updater) core->settings.start_updater(app);
+
+  core->platform->run_loop();
+  app.exit(0);
+}
+
+}  // namespace kov::framework

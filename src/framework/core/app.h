@@ -1,0 +1,236 @@
+#pragma once
+
+// The framework's application interface: the application definition with its
+// hooks, the application and window references handed to them, command calls,
+// dialogs, page events and the async runtime. Platform-neutral; one back end
+// per platform carries it out (gtk/ on Linux).
+//
+// Threads: the event loop runs on the thread that called Definition::run. The
+// hooks and the command dispatcher are called there. Every operation on App
+// and Window may be called from any thread: off the loop it is posted to the
+// loop; on the loop it is carried out at once.
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "framework/core/settings.h"
+
+namespace kov::framework {
+
+class AppCore;
+struct WindowCore;
+class App;
+
+// A framework failure, kept in its diagnostic text form.
+struct Error {
+  std::string debug;
+};
+
+// Reference to a window. It stays valid after the window is destroyed; the
+// operations then do nothing.
+class Window {
+ public:
+  explicit Window(std::shared_ptr<WindowCore> core) : core_(std::move(core)) {}
+
+  const std::string& label() const;
+  App app() const;
+  // The address of the window's current document.
+  std::string url() const;
+  bool exists() const;
+
+  void show() const;
+  void hide() const;
+  void set_focus() const;
+  void unminimize() const;
+  void set_title(std::string title) const;
+  void set_resizable(bool resizable) const;
+  void set_maximizable(bool maximizable) const;
+  // Runs the script in the current document; nothing waits for its result.
+  void eval(std::string script) const;
+  // Destroys the window at once, without a close request.
+  void close() const;
+  // Closes the window the way the user's close does: the window-event hooks
+  // see a close request first and may block it. Fails (false) only when the
+  // event loop no longer runs.
+  bool request_close() const;
+
+  bool operator==(const Window& other) const { return core_ == other.core_; }
+
+ private:
+  friend class AppCore;
+  std::shared_ptr<WindowCore> core_;
+};
+
+struct PageLoad {
+  std::string url;
+};
+
+enum class WindowEventKind { CloseRequested, Destroyed, Focused, Unfocused };
+
+class WindowEvent {
+ public:
+  WindowEvent(Window window, WindowEventKind kind) : window_(std::move(window)), kind_(kind) {}
+  const Window& window() const { return window_; }
+  WindowEventKind kind() const { return kind_; }
+  // On a close request, called while the hook runs: keeps the window open.
+  void prevent_close() const { prevented_ = true; }
+  bool close_prevented() const { return prevented_; }
+
+ private:
+  Window window_;
+  WindowEventKind kind_;
+  mutable bool prevented_ = false;
+};
+
+// One command call from a page, owned by whoever settles it. It is settled
+// once, by resolve or reject; later attempts are ignored.
+class Invoke {
+ public:
+  Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error)
+      : window_(std::move(window)), command_(std::move(command)), args_(std::move(args)),
+        callback_(callback), error_(error) {}
+  Invoke(Invoke&&) = default;
+  Invoke& operator=(Invoke&&) = default;
+
+  const Window& window() const { return window_; }
+  App app() const;
+  const std::string& command() const { return command_; }
+  const nlohmann::json& args() const { return args_; }
+
+  void resolve(const nlohmann::json& value);
+  void reject(const nlohmann::json& value);
+
+ private:
+  void settle(std::uint64_t id, const nlohmann::json& value);
+
+  Window window_;
+  std::string command_;
+  nlohmann::json args_;
+  std::uint64_t callback_;
+  std::uint64_t error_;
+  bool settled_ = false;
+};
+
+// A string argument of a command call, or the invalid-argument text that the
+// call is rejected with.
+struct StringArg {
+  std::optional<std::string> value;
+  std::string error;
+};
+StringArg string_arg(const Invoke& call, std::string_view key);
+
+enum class DialogKind { Info, Warning, Error };
+enum class DialogButtons { Ok, OkCancel, YesNo };
+
+struct MessageDialog {
+  std::optional<Window> parent;
+  std::string title;
+  std::string text;
+  DialogKind kind = DialogKind::Info;
+  DialogButtons buttons = DialogButtons::Ok;
+};
+
+// Called once the dialog has ended, on a thread of its own (never the event
+// loop), with true for Yes or Ok; any other end gives false.
+using DialogAnswer = std::function<void(bool)>;
+
+using ListenerId = std::uint64_t;
+
+// Reference to the running application.
+class App {
+ public:
+  explicit App(std::shared_ptr<AppCore> core) : core_(std::move(core)) {}
+
+  const Settings& settings() const;
+
+  std::optional<Window> get_window(std::string_view label) const;
+  // The window table, in the order the windows were created.
+  std::vector<Window> windows() const;
+  // Builds a window and its web view. From a worker thread this waits for
+  // the event loop to do it.
+  struct Built {
+    std::optional<Window> window;
+    std::optional<Error> error;
+  };
+  Built build_window(WindowConfig config) const;
+
+  // Managed values, one per type. Returns false when one of that type exists.
+  template <class T>
+  bool manage(std::shared_ptr<T> value) const {
+    return manage_any(typeid(T), std::move(value));
+  }
+  template <class T>
+  std::shared_ptr<T> state() const {
+    auto value = state_any(typeid(T));
+    return value.has_value() ? std::any_cast<std::shared_ptr<T>>(value) : nullptr;
+  }
+
+  // Opens the address with the system handler once it has passed the
+  // shell-open check; the framework's shell error otherwise. Any thread.
+  std::optional<Error> open_url(std::string_view url) const;
+
+  // Starts a detached task on the async runtime.
+  void spawn(std::function<void()> task) const;
+
+  // Shows a dialog without blocking the event loop.
+  void message_dialog(MessageDialog dialog, DialogAnswer answer) const;
+
+  // Sends a page event to every window and to the global listeners. The
+  // payload's keys reach the pages in the order written.
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
+  // Native listener for a page event, called on the event loop.
+  ListenerId listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const;
+  void unlisten(ListenerId id) const;
+
+  // Ends the process with the exit code; nothing of the system runs after.
+  [[noreturn]] void exit(int code) const;
+  // Starts the program again with this process's arguments, then exits with 0.
+  [[noreturn]] void restart() const;
+
+ private:
+  bool manage_any(std::type_index type, std::any value) const;
+  std::any state_any(std::type_index type) const;
+  std::shared_ptr<AppCore> core_;
+};
+
+using PageLoadHook = std::function<void(const Window&, const PageLoad&)>;
+using WindowEventHook = std::function<void(const WindowEvent&)>;
+using SetupHook = std::function<std::optional<Error>(App)>;
+using CommandDispatcher = std::function<void(Invoke)>;
+
+// The application under construction.
+class Definition {
+ public:
+  // A page-load hook and a setup hook that do nothing, a dispatcher that
+  // ignores every call and no window-event hooks.
+  Definition();
+
+  void on_page_load(PageLoadHook hook) { page_load_ = std::move(hook); }
+  void on_window_event(WindowEventHook hook) { window_events_.push_back(std::move(hook)); }
+  void setup(SetupHook hook) { setup_ = std::move(hook); }
+  void invoke_handler(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
+
+  // Assembles the application on this thread: sets the fixed-runtime folder,
+  // creates the configured windows, calls the setup hook, starts the updater,
+  // then runs the event loop. When the last window is gone the process exits
+  // with 0, so this returns only an assembly error.
+  Error run(Settings settings);
+
+ private:
+  friend class AppCore;
+  PageLoadHook page_load_;
+  std::vector<WindowEventHook> window_events_;
+  SetupHook setup_;
+  CommandDispatcher dispatcher_;
+};
+
+}  // namespace kov::framework

@@ -1,0 +1,96 @@
+#pragma once
+
+// The framework core shared by the application and window references: the
+// window table, managed values, page-event listeners, the async runtime, and
+// the routing of page messages. Platform-neutral.
+
+#include <atomic>
+#include <map>
+#include <mutex>
+
+#include "framework/core/app.h"
+#include "framework/core/platform.h"
+#include "framework/runtime/thread_pool.h"
+
+namespace kov::framework {
+
+struct WindowCore {
+  std::string label;
+  std::weak_ptr<AppCore> app;
+  std::atomic<bool> alive{true};
+  // The address the window was created with; answers carry its origin.
+  std::string initial_url;
+  void* native = nullptr;  // the back end's window state
+
+  std::string url() const {
+    std::lock_guard lock(url_mutex);
+    return current_url;
+  }
+  void set_url(std::string url) {
+    std::lock_guard lock(url_mutex);
+    current_url = std::move(url);
+  }
+
+ private:
+  mutable std::mutex url_mutex;
+  std::string current_url;
+};
+
+class AppCore : public std::enable_shared_from_this<AppCore> {
+ public:
+  AppCore(Definition definition, Settings settings, std::unique_ptr<Platform> platform);
+
+  const Settings settings;
+  const Definition definition;
+  const std::unique_ptr<Platform> platform;
+
+  // Runs `work` on the event loop; false when the loop has ended.
+  bool on_loop(std::function<void()> work) { return platform->post(std::move(work)); }
+  // Runs the window operation on the event loop while the window exists.
+  void window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op);
+
+  App::Built build_window(WindowConfig config);
+  std::optional<Window> get_window(std::string_view label);
+  std::vector<Window> windows();
+
+  bool manage(std::type_index type, std::any value);
+  std::any state(std::type_index type);
+
+  void spawn(std::function<void()> task) { pool_.spawn(std::move(task)); }
+  void message_dialog(MessageDialog dialog, DialogAnswer answer);
+
+  void emit(std::string_view event, const nlohmann::ordered_json& payload);
+  ListenerId listen(std::string event, std::function<void(const nlohmann::json&)> handler);
+  void unlisten(ListenerId id);
+
+  void dispatch(Invoke call) { definition.dispatcher_(std::move(call)); }
+
+  // Called by the back end on the event loop.
+  void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text);
+  // True when the window may close (no hook blocked the request).
+  bool on_close_requested(const std::shared_ptr<WindowCore>& window);
+  void on_destroyed(const std::shared_ptr<WindowCore>& window);
+  void on_focus_changed(const std::shared_ptr<WindowCore>& window, bool focused);
+
+ private:
+  App::Built create_window_on_loop(const WindowConfig& config);
+  void window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented = nullptr);
+
+  std::mutex mutex_;
+  std::vector<std::shared_ptr<WindowCore>> windows_;
+  std::map<std::type_index, std::any> managed_;
+  struct Listener {
+    ListenerId id;
+    std::string event;
+    std::function<void(const nlohmann::json&)> handler;
+  };
+  std::vector<Listener> listeners_;
+  ListenerId next_listener_ = 1;
+  ThreadPool pool_;
+};
+
+// Routes one command call from a page: the access decision, the built-in
+// script API, the plugin prefix, then the application's dispatcher.
+void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, struct CallMessage call);
+
+}  // namespace kov::framework

@@ -1,0 +1,22 @@
+#pragma once
+
+// The embedded-asset origin: the application's own pages are served under a
+// custom scheme on a reserved ".localhost" host (a web view cannot serve
+// https for a host of our choosing). Registered as secure and CORS-enabled.
+
+#include <string>
+#include <string_view>
+
+namespace kov::framework {
+
+inline constexpr std::string_view asset_scheme = "kov";
+inline constexpr std::string_view asset_host = "kovdesk.localhost";
+inline constexpr std::string_view asset_origin = "kov://kovdesk.localhost";
+
+// The address of a path inside the embedded pages.
+inline std::string app_url(std::string_view path) {
+  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
+  return std::string(asset_origin) + "/" + std::string(path);
+}
+
+}  // namespace kov::framework

@@ -1,0 +1,47 @@
+#include "framework/access/access.h"
+#include "framework/access/script_api.h"
+#include "framework/bridge/message.h"
+#include "framework/core/app_core.h"
+#include "framework/core/asset_origin.h"
+#include "framework/core/script_api.h"
+
+namespace kov::framework {
+
+const url::Url& asset_origin_url() {
+  static const url::Url origin = *url::Url::parse(asset_origin);
+  return origin;
+}
+
+void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, CallMessage call) {
+  std::string module = call.module.value_or("");
+  Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error);
+
+  auto address = url::Url::parse(window->url());
+  if (!address) {
+    invoke.reject("the window's address `" + window->url() + "` is no URL");
+    return;
+  }
+  auto decision = access::decide(window->label, *address, asset_origin_url(), app.settings.remote_ipc,
+                                 access::Call{module, invoke.command()});
+  switch (decision.route) {
+    case access::Route::Rejected:
+      invoke.reject(decision.rejection);
+      return;
+    case access::Route::ScriptApi: {
+      auto program = invoke.args().value("program", nlohmann::json()).is_string()
+                         ? invoke.args()["program"].get<std::string>()
+                         : std::string();
+      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program)) {
+        invoke.reject(*refusal);
+        return;
+      }
+      run_script_api(module, std::move(invoke));
+      return;
+    }
+    case access::Route::Dispatcher:
+      app.dispatch(std::move(invoke));
+      return;
+  }
+}
+
+}  // namespace kov::framework

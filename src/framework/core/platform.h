@@ -1,0 +1,64 @@
+#pragma once
+
+// What a back end does for the framework core: the event loop, native windows
+// with their web views, dialogs. Every call except init, post and
+// on_loop_thread is made on the event loop's thread.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "framework/core/app.h"
+
+namespace kov::framework {
+
+class Platform {
+ public:
+  virtual ~Platform() = default;
+
+  // Creates the event loop and the web-view runtime on the calling thread.
+  virtual std::optional<Error> init() = 0;
+  virtual bool on_loop_thread() const = 0;
+  // Runs the work on the event loop: at once when called there. False when
+  // the loop has ended and the work was dropped.
+  virtual bool post(std::function<void()> work) = 0;
+  virtual void run_loop() = 0;
+  virtual void quit_loop() = 0;
+
+  // Builds the native window and its web view under `user_data_folder`, and
+  // starts loading `url`.
+  virtual std::optional<Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
+                                             const std::string& url, const std::string& user_data_folder) = 0;
+  virtual void destroy(WindowCore& window) = 0;
+  virtual void show(WindowCore& window) = 0;
+  virtual void hide(WindowCore& window) = 0;
+  virtual void focus(WindowCore& window) = 0;
+  virtual void unminimize(WindowCore& window) = 0;
+  virtual void set_title(WindowCore& window, const std::string& title) = 0;
+  virtual void set_resizable(WindowCore& window, bool resizable) = 0;
+  virtual void set_maximizable(WindowCore& window, bool maximizable) = 0;
+  virtual void eval(WindowCore& window, const std::string& script) = 0;
+
+  // Shows the dialog and returns at once; `answer` runs on the event loop
+  // when the dialog has ended.
+  virtual void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) = 0;
+
+  // Sets WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to the executable's folder joined
+  // with `relative`, whatever it held; unchanged when that folder is unknown.
+  virtual void point_at_fixed_runtime(const std::string& relative) = 0;
+  // Starts the program again with this process's arguments.
+  virtual void start_again() = 0;
+
+  // Opens the address with the system's handler after the shell-open check
+  // of `settings`; the reason when it is refused or cannot be opened.
+  virtual std::optional<std::string> open_url(const Settings& settings, const std::string& url) = 0;
+
+  // The folder for per-user application data of this platform (LocalAppData).
+  virtual std::optional<std::string> local_data_folder() = 0;
+};
+
+// The back end linked into this build.
+std::unique_ptr<Platform> make_platform();
+
+}  // namespace kov::framework

@@ -1,0 +1,74 @@
+#pragma once
+
+// What an application hands the framework when it runs: its identity, its
+// configured windows, its page security and its embedded pages. Fixed for
+// the life of the process.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "framework/access/access.h"
+#include "framework/assets/table.h"
+#include "framework/shell_open/shell_open.h"
+
+namespace kov::framework {
+
+class App;
+
+// A window's first address: an absolute URL, or a path inside the embedded
+// pages, resolved against the embedded-asset origin.
+struct WebviewUrl {
+  enum class Kind { External, App };
+  Kind kind = Kind::App;
+  std::string value;
+};
+
+struct WindowConfig {
+  std::string label;
+  WebviewUrl url;
+  std::string title;
+  double width = 800;  // inner size, logical pixels
+  double height = 600;
+  bool resizable = true;
+  bool maximizable = true;
+  bool center = false;
+  // Run at the start of every document, after the framework page script.
+  std::vector<std::string> init_scripts;
+};
+
+// A window icon as raw RGBA, rows top to bottom.
+struct Icon {
+  std::vector<std::uint8_t> rgba;
+  int width = 0;
+  int height = 0;
+};
+
+struct Settings {
+  std::string product_name;
+  std::string version;
+  // Names the application local data folder.
+  std::string identifier;
+  std::vector<WindowConfig> windows;
+  // The fixed-version runtime folder, relative to the executable's folder.
+  std::string fixed_runtime_folder;
+  Icon window_icon;
+
+  // Page security.
+  std::string content_security_policy;
+  std::vector<access::RemoteIpcGrant> remote_ipc;
+  // Every address opened with the system handler must match it.
+  std::optional<shell_open::Pattern> shell_open;
+
+  // The pages served under the embedded-asset origin.
+  const assets::AssetTable* assets = nullptr;
+
+  // Started as the last step of the assembly, after the setup hook.
+  std::function<void(App)> start_updater;
+};
+
+}  // namespace kov::framework

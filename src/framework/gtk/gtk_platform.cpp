@@ -1,0 +1,351 @@
+// The WebKitGTK back end: GTK 3 windows, each holding a web view with its own
+// web context and website data rooted at the window's user-data folder.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <utility>
+#include <thread>
+
+#include "framework/assets/serve.h"
+#include "framework/bridge/message.h"
+#include "framework/core/app_core.h"
+#include "framework/core/asset_origin.h"
+#include "framework/core/platform.h"
+#include "framework/shell_open/shell_open.h"
+
+namespace kov::framework {
+
+namespace {
+
+struct NativeWindow {
+  std::shared_ptr<WindowCore> core;
+  std::shared_ptr<AppCore> app;
+  GtkWidget* window = nullptr;
+  WebKitWebView* view = nullptr;
+  bool resizable = true;
+  bool maximizable = true;
+};
+
+NativeWindow& native(WindowCore& window) { return *static_cast<NativeWindow*>(window.native); }
+
+// The origin that responses of the embedded-asset origin admit: that of the
+// address the window was created with.
+std::string allow_origin(const std::string& initial_url) {
+  if (initial_url.starts_with(asset_origin)) return std::string(asset_origin);
+  auto address = url::Url::parse(initial_url);
+  return address ? address->origin() : "null";
+}
+
+// Window-manager functions: without them a window that is not maximizable
+// would still offer its maximize button.
+void apply_functions(NativeWindow& w) {
+  GdkWindow* gdk = gtk_widget_get_window(w.window);
+  if (!gdk) return;
+  int functions = GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE;
+  if (w.resizable) functions |= GDK_FUNC_RESIZE;
+  if (w.resizable && w.maximizable) functions |= GDK_FUNC_MAXIMIZE;
+  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
+}
+
+void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  const auto& settings = w->app->settings;
+  auto address = url::Url::parse(webkit_uri_scheme_request_get_uri(request));
+  std::optional<assets::Response> response;
+  if (address && settings.assets)
+    response = assets::serve(*settings.assets, settings.content_security_policy, *address,
+                             allow_origin(w->core->initial_url), std::cerr);
+  if (!response) {
+    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  auto size = response->body.size();
+  auto* body = g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size),
+                                                   static_cast<gssize>(size), g_free);
+  auto* answer = webkit_uri_scheme_response_new(body, static_cast<gint64>(size));
+  webkit_uri_scheme_response_set_content_type(answer, response->media_type.c_str());
+  // The response's own headers replace what the content type sets, so it
+  // goes among them too.
+  auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Content-Type", response->media_type.c_str());
+  for (const auto& header : response->headers)
+    soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
+  webkit_uri_scheme_response_set_http_headers(answer, headers);
+  webkit_uri_scheme_request_finish_with_response(request, answer);
+  g_object_unref(answer);
+  g_object_unref(body);
+}
+
+void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!jsc_value_is_string(value)) return;
+  gchar* text = jsc_value_to_string(value);
+  auto core = w->core;  // the page may close its own window while handled
+  w->app->on_page_message(core, text);
+  g_free(text);
+}
+
+gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  auto core = w->core;
+  auto app = w->app;
+  if (app->on_close_requested(core) && core->alive) gtk_widget_destroy(w->window);
+  return TRUE;  // the window is destroyed here or not at all
+}
+
+void on_destroy(GtkWidget*, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  auto core = w->core;
+  auto app = w->app;
+  core->native = nullptr;
+  delete w;
+  app->on_destroyed(core);
+}
+
+gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  w->app->on_focus_changed(w->core, true);
+  return FALSE;
+}
+
+gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  w->app->on_focus_changed(w->core, false);
+  return FALSE;
+}
+
+void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  if (const char* uri = webkit_web_view_get_uri(view)) w->core->set_url(uri);
+}
+
+void on_realize(GtkWidget*, gpointer data) { apply_functions(*static_cast<NativeWindow*>(data)); }
+
+void add_document_start_script(WebKitUserContentManager* content, std::string_view source) {
+  std::string text(source);
+  auto* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+GdkPixbuf* icon_pixbuf(const Icon& icon) {
+  if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.width <= 0) return nullptr;
+  auto* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
+  auto* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
+  g_bytes_unref(bytes);
+  return pixbuf;
+}
+
+class GtkPlatform final : public Platform {
+ public:
+  std::optional<Error> init() override {
+    if (!gtk_init_check(nullptr, nullptr)) return Error{"FailedToInitializeGtk"};
+    loop_thread_ = std::this_thread::get_id();
+    return std::nullopt;
+  }
+
+  bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
+
+  bool post(std::function<void()> work) override {
+    if (ended_) return false;
+    if (on_loop_thread()) {
+      work();
+      return true;
+    }
+    auto* boxed = new std::function<void()>(std::move(work));
+    g_main_context_invoke_full(
+        nullptr, G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          (*static_cast<std::function<void()>*>(data))();
+          return G_SOURCE_REMOVE;
+        },
+        boxed, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+    return true;
+  }
+
+  void run_loop() override {
+    gtk_main();
+    ended_ = true;
+  }
+  void quit_loop() override { gtk_main_quit(); }
+
+  std::optional<Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
+                                     const std::string& url, const std::string& user_data_folder) override {
+    auto* w = new NativeWindow{core, core->app.lock()};
+    w->resizable = config.resizable;
+    w->maximizable = config.maximizable;
+
+    auto cache = std::string(user_data_folder) + "/cache";
+    auto* data = webkit_website_data_manager_new("base-data-directory", user_data_folder.c_str(),
+                                                 "base-cache-directory", cache.c_str(), nullptr);
+    auto* context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    std::string scheme(asset_scheme);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset, w, nullptr);
+    auto* security = webkit_web_context_get_security_manager(context);
+    webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+
+    auto* content = webkit_user_content_manager_new();
+    add_document_start_script(content, page_script);
+    for (const auto& script : config.init_scripts) add_document_start_script(content, script);
+    g_signal_connect(content, "script-message-received::kov", G_CALLBACK(on_script_message), w);
+    webkit_user_content_manager_register_script_message_handler(content, "kov");
+
+    w->view = WEBKIT_WEB_VIEW(
+        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
+    g_object_unref(context);
+    g_object_unref(content);
+    if (!w->view) {
+      delete w;
+      return Error{"CreateWebview(\"the web view could not be created\")"};
+    }
+    g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
+
+    w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    core->native = w;
+    gtk_window_set_title(GTK_WINDOW(w->window), config.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(w->window), static_cast<int>(config.width), static_cast<int>(config.height));
+    if (!config.resizable) {
+      // A window that cannot be resized takes its content's size request.
+      gtk_widget_set_size_request(GTK_WIDGET(w->view), static_cast<int>(config.width), static_cast<int>(config.height));
+    }
+    gtk_window_set_resizable(GTK_WINDOW(w->window), config.resizable);
+    if (config.center) gtk_window_set_position(GTK_WINDOW(w->window), GTK_WIN_POS_CENTER);
+    if (auto* icon = icon_pixbuf(w->app->settings.window_icon)) {
+      gtk_window_set_icon(GTK_WINDOW(w->window), icon);
+      g_object_unref(icon);
+    }
+    gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+    g_signal_connect(w->window, "realize", G_CALLBACK(on_realize), w);
+    g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w);
+    g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w);
+    g_signal_connect(w->window, "focus-in-event", G_CALLBACK(on_focus_in), w);
+    g_signal_connect(w->window, "focus-out-event", G_CALLBACK(on_focus_out), w);
+
+    webkit_web_view_load_uri(w->view, url.c_str());
+    gtk_widget_show_all(w->window);
+    return std::nullopt;
+  }
+
+  void destroy(WindowCore& window) override {
+    if (window.native) gtk_widget_destroy(native(window).window);
+  }
+  void show(WindowCore& window) override { gtk_widget_show(native(window).window); }
+  void hide(WindowCore& window) override { gtk_widget_hide(native(window).window); }
+  void focus(WindowCore& window) override { gtk_window_present(GTK_WINDOW(native(window).window)); }
+  void unminimize(WindowCore& window) override { gtk_window_deiconify(GTK_WINDOW(native(window).window)); }
+  void set_title(WindowCore& window, const std::string& title) override {
+    gtk_window_set_title(GTK_WINDOW(native(window).window), title.c_str());
+  }
+  void set_resizable(WindowCore& window, bool resizable) override {
+    auto& w = native(window);
+    w.resizable = resizable;
+    if (resizable) gtk_widget_set_size_request(GTK_WIDGET(w.view), -1, -1);
+    gtk_window_set_resizable(GTK_WINDOW(w.window), resizable);
+    apply_functions(w);
+  }
+  void set_maximizable(WindowCore& window, bool maximizable) override {
+    auto& w = native(window);
+    w.maximizable = maximizable;
+    apply_functions(w);
+  }
+  void eval(WindowCore& window, const std::string& script) override {
+    webkit_web_view_evaluate_javascript(native(window).view, script.c_str(), static_cast<gssize>(script.size()),
+                                        nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+
+  void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) override {
+    GtkMessageType type = dialog.kind == DialogKind::Warning ? GTK_MESSAGE_WARNING
+                          : dialog.kind == DialogKind::Error ? GTK_MESSAGE_ERROR
+                                                             : GTK_MESSAGE_INFO;
+    GtkButtonsType buttons = dialog.buttons == DialogButtons::YesNo      ? GTK_BUTTONS_YES_NO
+                             : dialog.buttons == DialogButtons::OkCancel ? GTK_BUTTONS_OK_CANCEL
+                                                                         : GTK_BUTTONS_OK;
+    GtkWindow* owner = parent && parent->native ? GTK_WINDOW(native(*parent).window) : nullptr;
+    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s",
+                                            dialog.text.c_str());
+    gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
+    gtk_window_set_modal(GTK_WINDOW(box), owner != nullptr);
+    // The answer is given exactly once: on a response, or when the dialog
+    // goes away with its parent.
+    auto* pending = new std::function<void(bool)>(std::move(answer));
+    g_object_set_data_full(G_OBJECT(box), "kov-answer", pending, [](gpointer data) {
+      auto* answer = static_cast<std::function<void(bool)>*>(data);
+      if (*answer) (*answer)(false);
+      delete answer;
+    });
+    g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer) {
+                       auto* answer = static_cast<std::function<void(bool)>*>(
+                           g_object_get_data(G_OBJECT(box), "kov-answer"));
+                       auto give = std::exchange(*answer, nullptr);
+                       gtk_widget_destroy(GTK_WIDGET(box));
+                       if (give) give(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
+                     }),
+                     nullptr);
+    gtk_widget_show(box);
+  }
+
+  void point_at_fixed_runtime(const std::string& relative) override {
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    if (!exe) return;
+    gchar* folder = g_path_get_dirname(exe);
+    gchar* runtime = g_build_filename(folder, relative.c_str(), nullptr);
+    g_setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", runtime, TRUE);
+    g_free(runtime);
+    g_free(folder);
+    g_free(exe);
+  }
+
+  void start_again() override {
+    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
+    gchar* cmdline = nullptr;
+    gsize length = 0;
+    if (!exe || !g_file_get_contents("/proc/self/cmdline", &cmdline, &length, nullptr)) {
+      g_free(exe);
+      return;
+    }
+    GPtrArray* argv = g_ptr_array_new();
+    g_ptr_array_add(argv, exe);
+    // The first recorded argument is the program as named; the rest follow.
+    for (gsize at = std::strlen(cmdline) + 1; at < length; at += std::strlen(cmdline + at) + 1)
+      g_ptr_array_add(argv, cmdline + at);
+    g_ptr_array_add(argv, nullptr);
+    g_spawn_async(nullptr, reinterpret_cast<gchar**>(argv->pdata), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
+                  nullptr, nullptr);
+    g_ptr_array_free(argv, TRUE);
+    g_free(cmdline);
+    g_free(exe);
+  }
+
+  std::optional<std::string> open_url(const Settings& settings, const std::string& url) override {
+    if (settings.shell_open)
+      if (auto refusal = shell_open::check(*settings.shell_open, url)) return refusal;
+    if (url.find('\0') != std::string::npos) return "Scoped shell IO error: path contains NUL byte(s)";
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+    std::string reason = "Scoped shell IO error: " + std::string(error->message);
+    g_error_free(error);
+    return reason;
+  }
+
+  std::optional<std::string> local_data_folder() override { return g_get_user_data_dir(); }
+
+ private:
+  std::thread::id loop_thread_;
+  std::atomic<bool> ended_{false};
+};
+
+}  // namespace
+
+std::unique_ptr<Platform> make_platform() { return std::make_unique<GtkPlatform>(); }
+
+}  // namespace kov::framework

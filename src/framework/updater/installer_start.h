@@ -1,0 +1,23 @@
+// Starting an update's installer on Windows, which ends this process.
+#pragma once
+
+#include <string>
+
+#include "settings.h"
+#include "updater_host.h"
+
+namespace kov::updater {
+
+struct Installer {
+  enum class Kind { exe, msi };
+  Kind kind;
+  std::string path;  // full path of the unpacked installer
+};
+
+// Starts `installer` in the configured install mode and ends the process with
+// exit code 0. An installer program that cannot be started throws UpdateError
+// and the process goes on.
+void start_installer(const Installer& installer, bool with_elevated_task, const UpdaterConfig& config,
+                     SystemHost& system);
+
+}  // namespace kov::updater

@@ -1,0 +1,127 @@
+#include "package_archive.h"
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "update_error.h"
+#include "os/os.h"
+#include "text/os_error.h"
+#include "text/utf.h"
+
+namespace kov::updater {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An OS error as users read it, between grave accents.
+[[noreturn]] void folder_error(int code) { throw UpdateError("`" + text::plain_error(os::error_from_code(code)) + "`"); }
+
+[[noreturn]] void unpack_error(const std::string& detail) {
+  throw UpdateError("failed to unpack the update package: " + detail);
+}
+
+// A name stays inside the folder unless it is absolute, carries a drive or
+// has a ".." component (either separator counts, as it would on Windows).
+bool stays_inside(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
+  if (name.size() >= 2 && name[1] == ':') return false;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    const auto end = name.find_first_of("/\\", start);
+    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (part == "..") return false;
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+  return true;
+}
+
+struct ZipCloser {
+  void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+  void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+
+std::string zip_message(zip_error_t* error) { return zip_error_strerror(error); }
+
+void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
+  const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
+  if (!file) unpack_error(zip_message(zip_get_error(archive)));
+  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  if (!out) unpack_error("cannot write '" + target.string() + "'");
+  std::vector<char> buffer(64 * 1024);
+  for (;;) {
+    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
+    if (n < 0) unpack_error(zip_message(zip_file_get_error(file.get())));
+    if (n == 0) break;
+    out.write(buffer.data(), n);
+  }
+  if (!out.flush()) unpack_error("cannot write '" + target.string() + "'");
+}
+
+}  // namespace
+
+fs::path make_unique_folder(const fs::path& parent) {
+  std::string pattern = (parent / ".tmpXXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) folder_error(errno);
+  return pattern;
+}
+
+void unpack_zip(std::string_view bytes, const fs::path& folder) {
+  zip_error_t error;
+  zip_error_init(&error);
+  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  if (source == nullptr) unpack_error(zip_message(&error));
+  const std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+  if (!archive) {
+    zip_source_free(source);
+    const std::string message = zip_message(&error);
+    zip_error_fini(&error);
+    unpack_error(message);
+  }
+  zip_error_fini(&error);
+
+  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  std::vector<std::string> names;
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (raw == nullptr) unpack_error(zip_message(zip_get_error(archive.get())));
+    const std::string name = raw;
+    if (!text::is_valid_utf8(name)) unpack_error("an entry name is not valid UTF-8");
+    if (!stays_inside(name)) unpack_error("the entry '" + name + "' would be written outside its folder");
+    names.push_back(name);
+  }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const fs::path target = folder / fs::path(names[i]);
+    std::error_code ec;
+    if (names[i].back() == '/' || names[i].back() == '\\') {
+      fs::create_directories(target, ec);
+      if (ec) unpack_error("cannot create '" + target.string() + "': " + ec.message());
+      continue;
+    }
+    fs::create_directories(target.parent_path(), ec);
+    if (ec) unpack_error("cannot create '" + target.parent_path().string() + "': " + ec.message());
+    write_entry(archive.get(), i, target);
+  }
+}
+
+std::optional<Installer> find_installer(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const fs::path& path = it->path();
+    if (path.extension() == ".exe") return Installer{Installer::Kind::exe, path.string()};
+    if (path.extension() == ".msi") return Installer{Installer::Kind::msi, path.string()};
+  }
+  if (ec) folder_error(ec.value());
+  return std::nullopt;
+}
+
+}  // namespace kov::updater

@@ -1,0 +1,20 @@
+// Downloading, verifying and installing an offered update.
+#pragma once
+
+#include "settings.h"
+#include "update_check.h"
+#include "updater_host.h"
+
+namespace kov::updater {
+
+// The updater's product token in its download requests.
+inline constexpr const char* user_agent = "kovdesk-updater";
+
+// Downloads the package (reporting progress to the pages), verifies its
+// signature before anything is written, unpacks it into a new temporary folder
+// and starts its installer, which ends the process. Returns when the package
+// holds no installer; failures throw UpdateError.
+void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, UpdaterHost& host,
+                          SystemHost& system);
+
+}  // namespace kov::updater

@@ -1,0 +1,82 @@
+#include "rfc3339.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace kov::updater {
+namespace {
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  int digits(std::size_t count, const char* component, int min, int max) {
+    int value = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (pos_ >= text_.size() || text_[pos_] < '0' || text_[pos_] > '9') {
+        fail(std::string("the '") + component + "' component could not be parsed");
+      }
+      value = value * 10 + (text_[pos_++] - '0');
+    }
+    if (value < min || value > max) fail(std::string("the '") + component + "' component is out of range");
+    return value;
+  }
+
+  void literal(char expected, const char* what) {
+    if (!accept(expected)) fail(std::string("expected ") + what);
+  }
+
+  bool accept(char c) {
+    if (pos_ < text_.size() && text_[pos_] == c) {
+      ++pos_;
+      return true;
+    }
+    return false;
+  }
+
+  bool at_digit() const { return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9'; }
+  bool at_end() const { return pos_ == text_.size(); }
+
+  [[noreturn]] static void fail(const std::string& message) { throw std::invalid_argument(message); }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+int days_in_month(int year, int month) {
+  static constexpr int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leap ? 29 : days[month - 1];
+}
+
+}  // namespace
+
+void check_rfc3339(std::string_view text) {
+  Reader r(text);
+  const int year = r.digits(4, "year", 0, 9999);
+  r.literal('-', "a '-' after the year");
+  const int month = r.digits(2, "month", 1, 12);
+  r.literal('-', "a '-' after the month");
+  const int day = r.digits(2, "day", 1, 31);
+  if (day > days_in_month(year, month)) Reader::fail("the 'day' component is out of range");
+  if (!r.accept('T') && !r.accept('t')) Reader::fail("expected 'T' between the date and the time");
+  r.digits(2, "hour", 0, 23);
+  r.literal(':', "a ':' after the hour");
+  r.digits(2, "minute", 0, 59);
+  r.literal(':', "a ':' after the minute");
+  r.digits(2, "second", 0, 60);  // 60: a leap second
+  if (r.accept('.')) {
+    if (!r.at_digit()) Reader::fail("the 'subsecond' component could not be parsed");
+    while (r.at_digit()) r.digits(1, "subsecond", 0, 9);
+  }
+  if (!r.accept('Z') && !r.accept('z')) {
+    if (!r.accept('+') && !r.accept('-')) Reader::fail("the 'offset' component could not be parsed");
+    r.digits(2, "offset hour", 0, 23);
+    r.literal(':', "a ':' in the offset");
+    r.digits(2, "offset minute", 0, 59);
+  }
+  if (!r.at_end()) Reader::fail("unexpected trailing characters");
+}
+
+}  // namespace kov::updater

@@ -1,0 +1,13 @@
+// The one failure type of the updater: its text is what pages receive in the
+// update status event.
+#pragma once
+
+#include <stdexcept>
+
+namespace kov::updater {
+
+struct UpdateError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+}  // namespace kov::updater

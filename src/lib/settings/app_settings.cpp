@@ -1,0 +1,73 @@
+#include "lib/settings/app_settings.h"
+
+#include <stdexcept>
+
+#include <kov/deployment.h>
+
+#include "framework/fatal/fatal.h"
+#include "framework/updater/version.h"
+#include "framework/url/url.h"
+#include "lib/security/security.h"
+#ifdef KOV_HAS_UPDATER
+#include "lib/update/start_updater.h"
+#endif
+
+namespace kov::shell {
+
+namespace {
+
+[[noreturn]] void unwrap_failed(std::string_view error) {
+  fatal::fail("called `Result::unwrap()` on an `Err` value: " + std::string(error));
+}
+
+void parse_url(std::string_view text) {
+  auto parsed = framework::url::Url::parse(text);
+  if (!parsed) unwrap_failed(text::debug_url_error(parsed.error()));
+}
+
+}  // namespace
+
+framework::WindowConfig main_window_settings() {
+  framework::WindowConfig main;
+  main.label = "main";
+  main.url = {framework::WebviewUrl::Kind::App, "index.html"};
+  main.title = PRODUCT_NAME;
+  main.width = 900;
+  main.height = 600;
+  main.resizable = false;
+  main.maximizable = false;
+  main.center = true;
+  return main;
+}
+
+framework::Settings build_app_settings() {
+  parse_url(deployment::update_endpoint);
+  parse_url(DEVELOPMENT_URL);
+  try {
+    updater::parse_version(VERSION);
+  } catch (const std::invalid_argument& error) {
+    unwrap_failed(error.what());
+  }
+
+  framework::Settings settings;
+  settings.product_name = PRODUCT_NAME;
+  settings.version = VERSION;
+  settings.identifier = IDENTIFIER;
+  settings.windows.push_back(main_window_settings());
+  settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
+  settings.content_security_policy = CONTENT_SECURITY_POLICY;
+  auto grants = remote_ipc_grants();
+  if (!grants) unwrap_failed("a default console address names no host");
+  settings.remote_ipc = std::move(*grants);
+  settings.assets = &ASSET_TABLE;
+#ifdef KOV_HAS_SHELL_OPEN
+  settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
+  if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");
+#endif
+#ifdef KOV_HAS_UPDATER
+  settings.start_updater = updater_start(update_settings());
+#endif
+  return settings;
+}
+
+}  // namespace kov::shell

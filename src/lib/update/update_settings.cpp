@@ -1,0 +1,18 @@
+#include "lib/update/update_settings.h"
+
+#include <kov/deployment.h>
+
+namespace kov::shell {
+
+UpdateSettings update_settings() {
+  UpdateSettings settings;
+  settings.active = true;
+  settings.dialog = true;
+  settings.endpoints = {deployment::update_endpoint};
+  settings.public_key = deployment::update_pubkey;
+  settings.installer_arguments = {};
+  settings.install_mode = updater::InstallMode::passive;
+  return settings;
+}
+
+}  // namespace kov::shell

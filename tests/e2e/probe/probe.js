@@ -1,0 +1,68 @@
+// A local page (served under the embedded-asset origin) that exercises the
+// command-call bridge and the origin itself. The test names the mode and its
+// server's port in the profile: "probe-<port>-<mode>". Results leave by a
+// form post, since the page's policy lets it connect to default ports only.
+const kov = window.__KOV__;
+const outcome = (promise) => promise.then((answer) => ({ answer }), (rejection) => ({ rejection }));
+
+async function asset(path) {
+  const response = await fetch(path);
+  const body = await response.text();
+  return {
+    status: response.status,
+    type: response.headers.get("content-type"),
+    policy: response.headers.get("content-security-policy"),
+    allowOrigin: response.headers.get("access-control-allow-origin"),
+    isIndex: body.startsWith("<!doctype html>"),
+  };
+}
+
+function report(port, value) {
+  const form = document.createElement("form");
+  form.method = "POST";
+  form.action = `http://127.0.0.1:${port}/report`;
+  const field = document.createElement("input");
+  field.type = "hidden";
+  field.name = "report";
+  field.value = JSON.stringify(value);
+  form.appendChild(field);
+  document.body.appendChild(form);
+  form.submit();
+}
+
+async function waitForKey() {
+  while (window.tauri_key === undefined) await new Promise((resolve) => setTimeout(resolve, 20));
+  return window.tauri_key;
+}
+
+const [, port, mode] = (await kov.invoke("get_current_profile")).split("-");
+
+if (mode === "calls") {
+  report(port, {
+    kind: "local",
+    pageKey: await waitForKey(),
+    key: await outcome(kov.invoke("get_tauri_key", { ignored: true })),
+    args: await outcome(kov.invoke("get_args")),
+    profile: await outcome(kov.invoke("get_current_profile")),
+    otherCase: await outcome(kov.invoke("Get_args")),
+    padded: await outcome(kov.invoke(" get_args")),
+    empty: await outcome(kov.invoke("")),
+    plugin: await outcome(kov.invoke("plugin:shell|open")),
+    appName: await outcome(kov.app.getName()),
+    appVersion: await outcome(kov.app.getVersion()),
+    shellRefused: await outcome(kov.shell.open("https://a")),
+    notMine: await outcome(kov.window.close("no_such_window")),
+    assets: {
+      root: await asset("/"),
+      index: await asset("/index.html"),
+      missing: await asset("/nowhere/at/all"),
+      script: await asset("/probe.js"),
+      png: await asset("/pixel.png"),
+      svg: await asset("/image.svg"),
+    },
+  });
+} else if (mode === "hide") {
+  await kov.window.hide();
+} else if (mode === "close") {
+  await kov.window.close();
+}

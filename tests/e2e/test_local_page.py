@@ -1,0 +1,97 @@
+"""A local page (served under the embedded-asset origin) in the window "main":
+the three synchronous commands, the not-found and plugin rejections, the
+built-in script API, and the origin's answers with their headers."""
+
+import base64
+import hashlib
+import os
+import unittest
+
+import harness
+from harness import PAGE_KEY, EndToEnd, wait_for
+
+PROBE = os.environ.get("KOV_PROBE", "")
+PAGE_SCRIPT = os.path.join(harness.HERE, "..", "..", "src", "framework", "bridge", "page_script.js")
+ORIGIN = "kov://kovdesk.localhost"
+
+
+def script_hash(data):
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(data).digest()).decode()
+
+
+def directives(policy):
+    parsed = {}
+    for directive in policy.rstrip(";").split(";"):
+        name, *sources = directive.split()
+        parsed[name] = sources
+    return parsed
+
+
+class LocalPage(EndToEnd):
+    def setUp(self):
+        if not PROBE:
+            self.skipTest("KOV_PROBE is not set")
+        super().setUp()
+
+    def start_probe(self, mode):
+        return self.start("-p", "probe-%d-%s" % (self.server.port, mode), program=PROBE)
+
+    def test_commands_and_asset_origin(self):
+        program = self.start_probe("calls")
+        seen = self.report("local")
+
+        self.assertEqual(seen["pageKey"], PAGE_KEY)
+        self.assertEqual(seen["key"], {"answer": PAGE_KEY})
+        self.assertEqual(seen["args"], {"answer": program.args})
+        self.assertEqual(seen["profile"], {"answer": "probe-%d-calls" % self.server.port})
+        self.assertEqual(seen["otherCase"], {"rejection": "command Get_args not found"})
+        self.assertEqual(seen["padded"], {"rejection": "command  get_args not found"})
+        self.assertEqual(seen["empty"], {"rejection": "command  not found"})
+        self.assertEqual(seen["plugin"], {"rejection": "plugin shell not found"})
+        self.assertEqual(seen["appName"], {"answer": "Kovdesk"})
+        self.assertEqual(seen["appVersion"], {"answer": "2.0.1"})
+        self.assertEqual(seen["shellRefused"], {"rejection": 'Shell("failed to open: Scoped command argument at '
+                         'position 0 was found, but failed regex validation ^((mailto:\\\\w+)|(tel:\\\\w+)|'
+                         '(https?://\\\\w+)).+")'})
+        self.assertEqual(seen["notMine"], {"rejection": "window not found"})
+
+        assets = seen["assets"]
+        for name in ("root", "index", "missing"):
+            with self.subTest(asset=name):
+                self.assertEqual(assets[name]["status"], 200)
+                self.assertTrue(assets[name]["isIndex"])
+                self.assertEqual(assets[name]["type"], "text/html")
+                self.assertEqual(assets[name]["allowOrigin"], ORIGIN)
+                with open(PAGE_SCRIPT, "rb") as page_script:
+                    global_hash = script_hash(page_script.read())
+                self.assertEqual(directives(assets[name]["policy"]), {
+                    "default-src": ["'self'"],
+                    "img-src": ["'self'", "asset:", "https://*", "http://*"],
+                    "script-src": ["'self'", "'unsafe-inline'", "'unsafe-eval'", global_hash, script_hash(b"")],
+                    "style-src": ["'self'", "'unsafe-inline'"],
+                    "connect-src": ["'self'", "https://*", "http://*", "ws://*", "wss://*"],
+                })
+        for name, media_type in (("script", "text/javascript"), ("png", "image/png"), ("svg", "image/svg+xml")):
+            with self.subTest(asset=name):
+                self.assertEqual(assets[name]["status"], 200)
+                self.assertFalse(assets[name]["isIndex"])
+                self.assertEqual(assets[name]["type"], media_type)
+                self.assertIsNone(assets[name]["policy"])
+                self.assertEqual(assets[name]["allowOrigin"], ORIGIN)
+
+    def test_hidden_window_keeps_the_process_running(self):
+        program = self.start_probe("hide")
+        window = self.display.window("Kovdesk")
+        wait_for(lambda: not self.display.windows("Kovdesk"), "the window to hide")
+        self.assertIn(window, self.display.run(["xdotool", "search", "--name", "^Kovdesk$"]).split())
+        self.assertTrue(program.running())
+
+    def test_script_api_close_ends_the_process_without_a_close_request(self):
+        program = self.start_probe("close")
+        status, out, _ = program.wait()
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "")
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,340 @@
+#!/usr/bin/env python3
+"""Starts the real kovdesk executable, alone and side by side, and checks what
+it leaves behind: the lock file, the profile folders, the start-up report
+byte for byte, the pre-flight box and how the process ends.
+
+On Linux the program runs natively. With --wine SPAWN it is the Windows build
+under Wine, started through the spawn helper (which sets APPDATA, since Wine
+replaces the Unix one, and reports the Windows process id); its message boxes
+are real windows, found by title and closed with xdotool.
+"""
+
+import argparse
+import os
+import select
+import shutil
+import stat
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+BROWSER_ARGUMENTS = ("--disable-gpu --disable-software-rasterizer --no-sandbox "
+                     "--disable-features=RendererCodeIntegrity")
+HEADER = "== KOV 环境诊断（请复制此内容发给开发） =="
+CLOSING_NOTE = ("\r\n"
+                "说明：\r\n"
+                "- 若 Win7 且 WebView2 创建失败 0x8007139F，通常与 KB2999226/KB2670838/VC++ 运行库有关。\r\n"
+                "- 安装包已尝试自动安装这些依赖；若仍失败，请把本诊断和安装日志一起发我。\r\n")
+BOX_TITLE = "WebView2 启动失败"
+BOX_TEXT = ("检测到已配置内置 WebView2 运行时，但 msedgewebview2.exe 无法启动。\r\n"
+            "\r\n"
+            "请确认安装目录未被杀软隔离/删除文件，并建议安装 VC++ 2015-2022 (x64) 运行库与 Win7 平台更新（KB2670838）。")
+FAILURE = "error while running tauri application: "
+BOUND = 60  # seconds any single wait may take
+
+# Variables a start reads; the tests decide them, not the calling shell.
+STARTUP_VARIABLES = ("APPDATA", "XDG_CONFIG_HOME", "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER",
+                     "WEBVIEW2_USER_DATA_FOLDER", "WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
+                     "TAURI_WEBVIEW_DATA_DIRECTORY", "KOV_STARTUP_URL", "KOV_STARTUP_TITLE",
+                     "KOV_PROBE_MODE")
+
+args = None
+
+
+def wait_until(condition, what):
+    deadline = time.monotonic() + BOUND
+    while not condition():
+        if time.monotonic() > deadline:
+            raise AssertionError("timed out waiting for " + what)
+        time.sleep(0.01)
+
+
+def debug_text(text, path_rule=False):
+    out = text.replace("\\", "\\\\").replace('"', '\\"')
+    return out.replace("'", "\\'") if path_rule else out
+
+
+def clean_environment(keep_display):
+    env = {k: v for k, v in os.environ.items() if k not in STARTUP_VARIABLES}
+    env["HOME"] = tempfile.gettempdir()  # no start may fall back on the real config folder
+    if not keep_display:
+        # Without a display the shell cannot start, so a start that passes its
+        # checks ends right after them, with the shell's failure report.
+        env.pop("DISPLAY", None)
+        env.pop("WAYLAND_DISPLAY", None)
+    return env
+
+
+class Finished:
+    def __init__(self, pid, exit_code, stdout, stderr):
+        self.pid, self.exit_code, self.stdout, self.stderr = pid, exit_code, stdout, stderr
+
+
+class Linux:
+    name = "linux"
+    version_line = "windows_version: None"
+    is_win7_line = "is_win7: false"
+    executable_name = "kovdesk"
+    probe_name = "probe"
+
+    def native(self, path):
+        return path
+
+    def executable_in_report(self, path):
+        return os.path.realpath(path)
+
+    def start(self, exe, env):
+        full = clean_environment(keep_display=False)
+        full.update(env)
+        p = subprocess.Popen([exe], env=full, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p.kov_pid = p.pid
+        return p
+
+    def finish(self, p):
+        out, err = p.communicate(timeout=BOUND)
+        return Finished(p.kov_pid, p.returncode, out.decode(), err.decode())
+
+    def ended_abnormally(self, finished):
+        return finished.exit_code == -6  # SIGABRT
+
+    def close_box(self, p, title):
+        pass  # the box is its title and text on standard error
+
+    def box_output(self, title, text):
+        return title + "\n" + text + "\n"
+
+
+class Wine:
+    name = "wine"
+    version_line = "windows_version: Some((6, 1, 7601))"
+    is_win7_line = "is_win7: true"
+    executable_name = "kovdesk.exe"
+    probe_name = "probe.exe"
+
+    def __init__(self, spawn):
+        self.spawn = spawn
+
+    def native(self, path):
+        return "Z:" + path.replace("/", "\\")
+
+    def executable_in_report(self, path):
+        return self.native(path)
+
+    def start(self, exe, env):
+        settings = [f"{k}={v}" for k, v in env.items()]
+        p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe)],
+                             env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        ready, _, _ = select.select([p.stdout], [], [], BOUND)
+        line = p.stdout.readline().decode() if ready else ""
+        if not line.startswith("pid "):
+            p.kill()
+            raise AssertionError("spawn did not start the program: " + line + p.stderr.read().decode())
+        p.kov_pid = int(line.split()[1])
+        return p
+
+    def finish(self, p):
+        out, err = p.communicate(timeout=BOUND)
+        out = out.decode()
+        code = int(out.rsplit("exit ", 1)[1], 16)
+        return Finished(p.kov_pid, code, out.rsplit("exit ", 1)[0], err.decode())
+
+    def ended_abnormally(self, finished):
+        return finished.exit_code == 0xC0000409  # the fast-fail mechanism
+
+    def find_box(self, title):
+        found = subprocess.run(["xdotool", "search", "--sync", "--name", "^" + title + "$"],
+                               check=True, capture_output=True, text=True, timeout=BOUND)
+        return found.stdout.split()[0]
+
+    def close_box(self, p, title):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.find_box(title), "key", "Return"],
+                       check=True, timeout=BOUND)
+
+    def box_output(self, title, text):
+        return ""  # a real message box; standard error stays empty
+
+
+class StartupCase(unittest.TestCase):
+    def setUp(self):
+        self.platform = platform
+        self.dir = tempfile.mkdtemp(prefix="kov-startup-")
+        self.addCleanup(shutil.rmtree, self.dir, True)
+        self.app = os.path.join(self.dir, "app.kovai.desktop")
+
+    # --- helpers -------------------------------------------------------
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def start(self, exe=None, **env):
+        env.setdefault("APPDATA", self.platform.native(self.dir))
+        return self.platform.start(exe or args.kovdesk, env)
+
+    def run_kovdesk(self, exe=None, **env):
+        return self.platform.finish(self.start(exe, **env))
+
+    def report(self):
+        with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
+            return f.read().decode("utf-8")
+
+    def report_line(self, prefix):
+        lines = [line for line in self.report().split("\r\n") if line.startswith(prefix)]
+        self.assertEqual(len(lines), 1, self.report())
+        return lines[0]
+
+    def user_data_line(self, profile):
+        folder = self.platform.native(os.path.join(self.app, "profiles", profile))
+        return f'WEBVIEW2_USER_DATA_FOLDER: Some("{debug_text(folder)}")'
+
+    def assert_reached_the_shell(self, finished):
+        self.assertTrue(self.platform.ended_abnormally(finished), f"exit {finished.exit_code:#x}")
+        self.assertIn("thread 'main' panicked at src/lib/app/run_app.cpp:", finished.stderr)
+        self.assertIn(FAILURE, finished.stderr)
+
+    def assert_stopped_by_the_box(self, finished):
+        self.assertEqual(finished.exit_code, 0, finished.stderr)
+        self.assertEqual(finished.stderr, self.platform.box_output(BOX_TITLE, BOX_TEXT))
+
+    def install_copy(self, with_runtime_probe):
+        """A copy of the program in a folder of its own, optionally with the
+        test probe as the fixed runtime beside it."""
+        folder = self.path("install")
+        os.makedirs(folder)
+        exe = os.path.join(folder, self.platform.executable_name)
+        shutil.copy2(args.kovdesk, exe)
+        if with_runtime_probe:
+            runtime = os.path.join(folder, "webview2-fixed-109")
+            os.makedirs(runtime)
+            shutil.copy2(args.probe, os.path.join(runtime, "msedgewebview2.exe"))
+        return exe
+
+
+
+class StartupProcessTest(StartupCase):
+    def test_first_start_is_the_primary_instance_and_reports_its_environment(self):
+        for _ in range(2):  # the second start replaces the first one's report
+            finished = self.run_kovdesk()
+            self.assert_reached_the_shell(finished)
+            expected = "\r\n".join([
+                HEADER,
+                self.platform.version_line,
+                self.platform.is_win7_line,
+                'exe: Some("%s")' % debug_text(self.platform.executable_in_report(args.kovdesk), True),
+                "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: None",
+                self.user_data_line("default"),
+                f'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: Some("{BROWSER_ARGUMENTS}")',
+                "ucrt_present: true",
+                "fixed_webview2_launchable(--version): true",
+            ]) + "\r\n" + CLOSING_NOTE
+            with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
+                self.assertEqual(f.read(), expected.encode("utf-8"))
+            self.assertEqual(os.listdir(os.path.join(self.app, "diagnostics")), ["startup_env.txt"])
+            self.assertEqual(os.path.getsize(os.path.join(self.app, "primary.lock")), 0)
+            self.assertTrue(os.path.isdir(os.path.join(self.app, "profiles", "default")))
+
+    def test_a_start_while_the_primary_holds_the_lock_is_a_secondary_instance(self):
+        primary = self.hold_primary()
+        secondary = self.run_kovdesk()
+        self.assert_reached_the_shell(secondary)
+        profile = f"instance_{secondary.pid}"
+        self.assertEqual(self.report_line("WEBVIEW2_USER_DATA_FOLDER: "), self.user_data_line(profile))
+        self.assertTrue(os.path.isdir(os.path.join(self.app, "profiles", profile)))
+
+        self.release_primary(primary)
+        third = self.run_kovdesk()
+        self.assert_reached_the_shell(third)
+        self.assertEqual(self.report_line("WEBVIEW2_USER_DATA_FOLDER: "), self.user_data_line("default"),
+                         "the lock is free again once the primary instance has ended")
+
+    def test_a_runtime_that_prints_an_error_and_exits_with_1_passes(self):
+        exe = self.install_copy(with_runtime_probe=True)
+        finished = self.run_kovdesk(exe, KOV_PROBE_MODE="fail")
+        self.assert_reached_the_shell(finished)
+        runtime = self.platform.native(os.path.join(os.path.dirname(exe), "webview2-fixed-109"))
+        self.assertEqual(self.report_line("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: "),
+                         f'WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: Some("{debug_text(runtime)}")')
+        self.assertEqual(self.report_line("fixed_webview2_launchable"), "fixed_webview2_launchable(--version): true")
+
+    def test_a_folder_without_the_runtime_stops_the_start_with_the_box(self):
+        os.makedirs(self.path("empty"))
+        p = self.start(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=self.platform.native(self.path("empty")))
+        self.platform.close_box(p, BOX_TITLE)
+        finished = self.platform.finish(p)
+        self.assert_stopped_by_the_box(finished)
+        self.assertEqual(self.report_line("fixed_webview2_launchable"), "fixed_webview2_launchable(--version): false")
+
+    # --- holding the primary instance at a known point ---------------------
+
+    def hold_primary(self):
+        return getattr(self, "hold_primary_" + self.platform.name)()
+
+    def release_primary(self, primary):
+        getattr(self, "release_primary_" + self.platform.name)(primary)
+
+    def hold_primary_linux(self):
+        # The runtime's version run blocks on a pipe until the test lets it go.
+        runtime = self.path("runtime")
+        os.makedirs(runtime)
+        hold = self.path("hold")
+        os.mkfifo(hold + ".fifo")
+        open(hold, "w").close()
+        script = os.path.join(runtime, "msedgewebview2.exe")
+        with open(script, "w") as f:
+            f.write('#!/bin/sh\nif [ -e "$KOV_TEST_HOLD" ]; then\n'
+                    '  : > "$KOV_TEST_HOLD.started"\n  read _ < "$KOV_TEST_HOLD.fifo"\nfi\n')
+        os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        p = self.start(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=runtime, KOV_TEST_HOLD=hold)
+        wait_until(lambda: os.path.exists(hold + ".started"), "the primary instance's version run")
+        return p, hold
+
+    def release_primary_linux(self, primary):
+        p, hold = primary
+        os.remove(hold)
+        with open(hold + ".fifo", "w") as fifo:
+            fifo.write("\n")
+        self.assert_reached_the_shell(self.platform.finish(p))
+
+    def hold_primary_wine(self):
+        # The start-failure box keeps the primary instance, and its lock, alive.
+        os.makedirs(self.path("empty"))
+        p = self.start(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=self.platform.native(self.path("empty")))
+        self.platform.find_box(BOX_TITLE)
+        self.assertEqual(self.report_line("fixed_webview2_launchable"), "fixed_webview2_launchable(--version): false",
+                         "the report is on disk before the box is shown")
+        return p
+
+    def release_primary_wine(self, p):
+        self.platform.close_box(p, BOX_TITLE)
+        self.assert_stopped_by_the_box(self.platform.finish(p))
+
+
+class WindowsTenTest(StartupCase):
+    """Wine set to Windows 10 for one program name, as a Windows 10 machine
+    reports itself to a program whose manifest names no supported system."""
+
+    def test_windows_10_reports_version_6_2_and_is_not_windows_7(self):
+        name = "kovdesk_win10.exe"
+        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\" + name, "/v", "Version",
+                        "/d", "win10", "/f"], check=True, capture_output=True, timeout=BOUND)
+        exe = self.path("bin", name)
+        os.makedirs(os.path.dirname(exe))
+        shutil.copy2(args.kovdesk, exe)
+        self.assert_reached_the_shell(self.run_kovdesk(exe))
+        self.assertEqual(self.report_line("windows_version: "), "windows_version: Some((6, 2, 9200))")
+        self.assertEqual(self.report_line("is_win7: "), "is_win7: false")
+
+
+if __name__ == "__main__":
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--kovdesk", required=True)
+    parser.add_argument("--probe", required=True)
+    parser.add_argument("--wine", metavar="SPAWN", help="run the Windows build under Wine through this helper")
+    args = parser.parse_args()
+    args.kovdesk, args.probe = os.path.abspath(args.kovdesk), os.path.abspath(args.probe)
+    platform = Wine(os.path.abspath(args.wine)) if args.wine else Linux()
+    tests = [StartupProcessTest] + ([WindowsTenTest] if args.wine else [])
+    suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(t) for t in tests)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    sys.exit(0 if result.wasSuccessful() else 1)

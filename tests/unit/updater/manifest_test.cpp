@@ -1,0 +1,111 @@
+#include "framework/updater/manifest.h"
+
+#include <gtest/gtest.h>
+
+#include "framework/updater/update_error.h"
+
+namespace kov::updater {
+namespace {
+
+using nlohmann::json;
+
+std::string error_of(const char* document) {
+  try {
+    const auto manifest = read_manifest(json::parse(document));
+    select_package(manifest, platform_key);
+  } catch (const UpdateError& e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+TEST(Manifest, SinglePlatformForm) {
+  const auto m = read_manifest(json::parse(R"({"version":"v2.0.2","notes":"<b>\"hi\"</b>\nbye",
+      "pub_date":"2024-05-01T08:00:00Z","url":"https://u.example/p.zip","signature":"c2ln",
+      "with_elevated_task":true,"extra":[1]})"));
+  EXPECT_EQ(to_string(m.version), "2.0.2");
+  EXPECT_EQ(m.notes, "<b>\"hi\"</b>\nbye");
+  EXPECT_EQ(m.pub_date, "2024-05-01T08:00:00Z");
+  const auto& p = select_package(m, platform_key);
+  EXPECT_EQ(p.url, "https://u.example/p.zip");
+  EXPECT_EQ(p.signature, "c2ln");
+  EXPECT_TRUE(p.with_elevated_task);
+}
+
+TEST(Manifest, PerPlatformFormWinsOverTopLevelUrl) {
+  const auto m = read_manifest(json::parse(R"({"name":"2.1.0","notes":null,"pub_date":null,
+      "url":"https://u.example/top.zip","signature":"top",
+      "platforms":{"windows-x86_64":{"url":"https://u.example/win.zip","signature":"win"},
+                   "linux-x86_64":{"url":"https://u.example/lin.zip","signature":"lin","with_elevated_task":true}}})"));
+  EXPECT_EQ(to_string(m.version), "2.1.0");
+  EXPECT_FALSE(m.notes);
+  EXPECT_FALSE(m.pub_date);
+  const auto& p = select_package(m, platform_key);
+  EXPECT_EQ(p.url, "https://u.example/win.zip");
+  EXPECT_EQ(p.signature, "win");
+  EXPECT_FALSE(p.with_elevated_task);
+}
+
+TEST(Manifest, ErrorTexts) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([1])", "JSON error: invalid type for `manifest`: expected an object, found an array"},
+      {R"({"url":"https://u.example/p","signature":"s"})", "JSON error: missing field `version`"},
+      {R"({"version":2,"url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid type for `version`: expected a string, found a number"},
+      {R"({"version":null,"url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid type for `version`: expected a string, found null"},
+      {R"({"version":"V2.0.2","url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid character in major version number: 'V2'"},
+      {R"({"version":"2.0","url":"https://u.example/p","signature":"s"})",
+       "JSON error: unexpected end of input while parsing patch version number"},
+      {R"({"version":"2.0.2","notes":5,"url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid type for `notes`: expected a string, found a number"},
+      {R"({"version":"2.0.2","pub_date":"2024-13-01T08:00:00Z","url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid value for `pub_date`: the 'month' component is out of range"},
+      {R"({"version":"2.0.2","pub_date":"2024-05-01 08:00:00","url":"https://u.example/p","signature":"s"})",
+       "JSON error: invalid value for `pub_date`: expected 'T' between the date and the time"},
+      {R"({"version":"2.0.2","signature":"s"})", "JSON error: the `url` field was not set on the updater response"},
+      {R"({"version":"2.0.2","url":null,"signature":"s"})",
+       "JSON error: the `url` field was not set on the updater response"},
+      {R"({"version":"2.0.2","url":"https://u.example/p"})",
+       "JSON error: the `signature` field was not set on the updater response"},
+      {R"({"version":"2.0.2","url":"p.zip","signature":"s"})",
+       "JSON error: invalid value for `url`: RelativeUrlWithoutBase"},
+      {R"({"version":"2.0.2","url":"https://?p","signature":"s"})",
+       "JSON error: invalid value for `url`: EmptyHost"},
+      {R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","with_elevated_task":null})",
+       "JSON error: invalid type for `with_elevated_task`: expected true or false, found null"},
+      {R"({"version":"2.0.2","platforms":[]})",
+       "JSON error: invalid type for `platforms`: expected an object, found an array"},
+      {R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"https://u.example/p","signature":"s"}}})",
+       "the platform `windows-x86_64` was not found on the response `platforms` object"},
+      {R"({"version":"2.0.2","platforms":{"windows-x86_64":{"url":"https://u.example/p","signature":"s"},
+          "linux-x86_64":{"url":"https://u.example/p"}}})",
+       "JSON error: missing field `platforms.linux-x86_64.signature`"},
+      {R"({"version":"2.0.2","platforms":{"windows-x86_64":{"signature":"s"}}})",
+       "JSON error: missing field `platforms.windows-x86_64.url`"},
+      {R"({"version":"2.0.2","platforms":{"windows-x86_64":{"url":"https://u.example/p","signature":"s",
+          "with_elevated_task":"yes"}}})",
+       "JSON error: invalid type for `platforms.windows-x86_64.with_elevated_task`: expected true or false, found a "
+       "string"},
+  };
+  for (const auto& [document, expected] : cases) EXPECT_EQ(error_of(document), expected) << document;
+}
+
+TEST(Manifest, PublicationTimes) {
+  for (const char* good : {"2024-05-01T08:00:00Z", "2024-02-29T23:59:60.123+08:00", "2024-05-01t08:00:00z",
+                           "1999-12-31T00:00:00-05:30"}) {
+    const std::string doc = std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") +
+                            good + "\"}";
+    EXPECT_EQ(error_of(doc.c_str()), "no error") << good;
+  }
+  for (const char* bad : {"2023-02-29T08:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T08:00:00", "2024-05-01",
+                          "2024-05-01T08:00:00.Z", "2024-05-01T08:00:00+0800", "2024-05-01T08:00:00Zjunk"}) {
+    const std::string doc = std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") +
+                            bad + "\"}";
+    EXPECT_TRUE(error_of(doc.c_str()).starts_with("JSON error: invalid value for `pub_date`: ")) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace kov::updater

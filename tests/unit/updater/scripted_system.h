@@ -1,0 +1,59 @@
+// A machine as the updater's system side sees it, for tests: which programs
+// start, what the waited-for ones answer, whether files move; every call is
+// recorded, and ending the process only records the exit code.
+#pragma once
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/updater/updater_host.h"
+
+namespace kov::updater {
+
+class ScriptedSystem final : public SystemHost {
+ public:
+  std::map<std::string, std::string> env = {{"SYSTEMROOT", "C:\\Windows"}};
+  std::optional<std::string> executable = "C:\\Program Files\\Kovdesk\\kovdesk.exe";
+  std::map<std::string, int> exit_codes;  // by the command's first argument, for run_process
+  std::vector<std::string> unstartable;  // programs that fail to start
+  bool can_move = true;
+  std::string temp = "C:\\Temp\\";
+  std::vector<std::string> args;
+
+  std::vector<std::string> log;
+  std::vector<Command> started;
+  std::optional<int> exited;
+
+  std::optional<std::string> start_process(const Command& c) override {
+    log.push_back("start " + c.program);
+    if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end()) return "not found";
+    started.push_back(c);
+    return std::nullopt;
+  }
+  std::optional<int> run_process(const Command& c) override {
+    log.push_back("run " + c.program + " " + c.arguments.at(0) + " " + c.arguments.at(2));
+    const auto it = exit_codes.find(c.arguments.at(0));
+    if (it == exit_codes.end()) return std::nullopt;
+    return it->second;
+  }
+  bool move_file(const std::string& from, const std::string& to) override {
+    log.push_back("move " + from + " -> " + to);
+    return can_move;
+  }
+  std::optional<std::string> environment(const std::string& name) override {
+    const auto it = env.find(name);
+    return it == env.end() ? std::nullopt : std::optional(it->second);
+  }
+  std::optional<std::string> executable_path() override { return executable; }
+  std::vector<std::string> arguments() override { return args; }
+  std::string temp_dir() override { return temp; }
+  void exit_process(int code) override {
+    log.push_back("exit " + std::to_string(code));
+    exited = code;
+  }
+};
+
+}  // namespace kov::updater

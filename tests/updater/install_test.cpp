@@ -1,0 +1,256 @@
+// Download, signature check, unpacking and the installer road, against a
+// local server, with packages made by zip and signed by minisign.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <iterator>
+#include <random>
+
+#include "fixture.h"
+#include "framework/updater/updater.h"
+#include "scripted_system.h"
+
+namespace kov::updater::testing {
+namespace {
+
+const std::string downloaded = R"({"status":"DOWNLOADED","error":null})";
+const std::string done = R"({"status":"DONE","error":null})";
+std::string error_status(const std::string& text) { return R"({"status":"ERROR","error":")" + text + R"("})"; }
+
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+class Install : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    keys_ = new_test_folder();
+    trusted_ = generate_key_pair(keys_ / "trusted");
+    other_ = generate_key_pair(keys_ / "other");
+  }
+  static void TearDownTestSuite() { fs::remove_all(keys_); }
+  void SetUp() override {
+    fs::create_directories(temp_);
+    system_.temp = temp_.string();
+    system_.executable = "/opt/kovdesk/kovdesk";
+    system_.args = {"--profile", "work"};
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  // Offers 2.0.2 with this package and signature; the user says Yes, then
+  // `restart` to the restart question.
+  void offer(const std::string& package, const std::string& signature, bool restart = false, Route route = {}) {
+    route.body = package;
+    route.content_type = "application/zip";
+    server_.serve("/pkg.zip", route);
+    const nlohmann::json manifest = {
+        {"version", "2.0.2"}, {"url", server_.url("/pkg.zip")}, {"signature", signature}};
+    server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
+    ScriptedApp app({true, restart});
+    Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_)
+        .run_dialog_check();
+    statuses_ = app.statuses();
+    progress_ = app.progress();
+    questions_ = app.questions();
+  }
+
+  std::string zip(const Files& files) { return zip_files(folder_, files); }
+  std::string signed_by(const std::string& data, const KeyPair& key, bool legacy = false) {
+    return sign(folder_, data, key, legacy);
+  }
+  // The one unpacking folder in the temporary folder, or an empty path.
+  fs::path unpacked() const {
+    for (const auto& entry : fs::directory_iterator(temp_)) return entry.path();
+    return {};
+  }
+
+  static inline fs::path keys_;
+  static inline KeyPair trusted_;
+  static inline KeyPair other_;
+  fs::path folder_ = new_test_folder();
+  fs::path temp_ = folder_ / "tmp";
+  LocalServer server_;
+  ScriptedSystem system_;
+  std::vector<std::string> statuses_;
+  std::vector<std::string> progress_;
+  std::vector<std::pair<std::string, std::string>> questions_;
+};
+
+TEST_F(Install, PackageWithoutInstallerAsksToRestart) {
+  const Files files = {{"readme.txt", "hello"}, {"sub/setup.exe", "MZ"}, {"SETUP.EXE", "MZ"}, {"Setup.Msi", "x"}};
+  for (const bool legacy : {false, true}) {
+    SCOPED_TRACE(legacy ? "legacy Ed signature" : "prehashed ED signature");
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    const std::string package = zip(files);
+    offer(package, signed_by(package, trusted_, legacy));
+    ASSERT_EQ(statuses_, (std::vector{downloaded, done}));
+    ASSERT_EQ(questions_.size(), 2u);
+    EXPECT_EQ(questions_[1].first, "Ready to Restart");
+    EXPECT_EQ(questions_[1].second, "The installation was successful, do you want to restart the application now?");
+    EXPECT_EQ(tree(unpacked()), (std::vector<std::string>{"SETUP.EXE", "Setup.Msi", "readme.txt", "sub", "sub/setup.exe"}));
+    EXPECT_TRUE(unpacked().filename().string().starts_with(".tmp"));
+    EXPECT_TRUE(system_.log.empty()) << "No to the restart";
+  }
+}
+
+TEST_F(Install, YesRestartsWithThisProcesssArguments) {
+  const std::string package = zip({{"readme.txt", "hello"}});
+  offer(package, signed_by(package, trusted_), true);
+  EXPECT_EQ(statuses_, (std::vector{downloaded, done}));
+  EXPECT_EQ(system_.log, (std::vector<std::string>{"start /opt/kovdesk/kovdesk", "exit 0"}));
+  EXPECT_EQ(system_.started.at(0).arguments, (std::vector<std::string>{"--profile", "work"}));
+}
+
+TEST_F(Install, RestartThatCannotStartIsReported) {
+  system_.unstartable = {"/opt/kovdesk/kovdesk"};
+  const std::string package = zip({{"readme.txt", "hello"}});
+  offer(package, signed_by(package, trusted_), true);
+  EXPECT_EQ(statuses_, (std::vector{downloaded, done, error_status("failed to restart the application: not found")}));
+  EXPECT_FALSE(system_.exited);
+}
+
+TEST_F(Install, WindowsInstallerIsRefusedOnThisSystem) {
+  for (const char* name : {"setup.exe", "kovdesk.msi"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    const std::string package = zip({{name, "MZ"}, {"readme.txt", "x"}});
+    offer(package, signed_by(package, trusted_));
+    EXPECT_EQ(statuses_, (std::vector{downloaded, error_status(std::string("the update package holds the Windows "
+                                                                            "installer '") +
+                                                                name + "', which cannot be run on this system; "
+                                                                       "install the update by hand")}));
+    EXPECT_TRUE(system_.log.empty());
+  }
+}
+
+TEST_F(Install, RefusedPackagesLeaveNothingBehind) {
+  const std::string package = zip({{"readme.txt", "hello"}});
+  std::string tampered = package;
+  tampered[tampered.size() / 2] ^= 0x01;
+  const fs::path escape_archive = folder_ / "escape.zip";
+  ASSERT_TRUE(run(std::string(KOV_PYTHON) + " -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); " +
+                  "z.writestr('ok.txt','fine'); z.writestr('../evil.txt','gotcha'); z.close()\" '" +
+                  escape_archive.string() + "'"));
+  std::string escaping;
+  {
+    std::ifstream in(escape_archive, std::ios::binary);
+    escaping.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  const std::string garbage = "this is not a zip archive";
+  struct Case {
+    const char* name;
+    std::string served;
+    std::string signature;
+    std::string error;
+  } cases[] = {
+      {"signed with another key", package, signed_by(package, other_),
+       "Verify signature error: The signature was created with a different key than the one provided"},
+      {"tampered package", tampered, signed_by(package, trusted_), "Verify signature error: The signature verification failed"},
+      {"signature not base64", package, "not base64!", "Signature decoding error: invalid base64 symbol at offset 3"},
+      {"signature not minisign", package, base64("untrusted comment: x\nnot a signature\n"),
+       "Verify signature error: Invalid encoding in minisign data"},
+      {"signature not UTF-8", package, base64("\xFF\xFE"), "the update signature cannot be decoded as UTF-8 text"},
+      {"entry climbing out", escaping, signed_by(escaping, trusted_),
+       "failed to unpack the update package: the entry '../evil.txt' would be written outside its folder"},
+      {"not a zip archive", garbage, signed_by(garbage, trusted_),
+       "failed to unpack the update package: Not a zip archive"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    offer(c.served, c.signature);
+    EXPECT_EQ(statuses_, (std::vector{downloaded, error_status(c.error)}));
+    EXPECT_TRUE(system_.log.empty());
+    // Nothing written but, at most, the empty unpacking folder.
+    const auto written = tree(temp_);
+    EXPECT_LE(written.size(), 1u);
+    EXPECT_FALSE(fs::exists(folder_ / "evil.txt"));
+  }
+}
+
+TEST_F(Install, PackageNotFound) {
+  server_.serve("/pkg.zip", {404, "gone"});
+  const nlohmann::json manifest = {{"version", "2.0.2"}, {"url", server_.url("/pkg.zip")}, {"signature", "c2ln"}};
+  server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
+  ScriptedApp app({true});
+  Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_).run_dialog_check();
+  EXPECT_EQ(app.statuses(),
+            std::vector{error_status("Network error: Download request failed with status: 404 Not Found")});
+  EXPECT_TRUE(app.progress().empty());
+}
+
+TEST_F(Install, ProgressAddsUpToThePackage) {
+  // Incompressible content, so that the package spans many pieces.
+  std::mt19937 random(7);
+  std::string noise(300000, '\0');
+  for (char& c : noise) c = static_cast<char>(random());
+  const std::string package = zip({{"data.bin", noise}});
+  for (const bool chunked : {false, true}) {
+    SCOPED_TRACE(chunked ? "chunked, no Content-Length" : "with Content-Length");
+    Route route;
+    route.chunked = chunked;
+    offer(package, signed_by(package, trusted_), false, route);
+    ASSERT_GT(progress_.size(), 1u);
+    std::uint64_t sum = 0;
+    for (const auto& payload : progress_) {
+      const auto event = nlohmann::json::parse(payload);
+      ASSERT_EQ(event.begin().key(), "chunkLength");
+      sum += event["chunkLength"].get<std::uint64_t>();
+      if (chunked) {
+        EXPECT_TRUE(event["contentLength"].is_null());
+      } else {
+        EXPECT_EQ(event["contentLength"], package.size());
+      }
+    }
+    EXPECT_EQ(sum, package.size());
+  }
+}
+
+TEST_F(Install, DownloadHeadersAndRedirects) {
+  const std::string package = zip({{"readme.txt", "hello"}});
+  server_.serve("/r1", Route::redirect_to("/r2"));
+  for (int i = 2; i <= 5; ++i) {
+    server_.serve("/r" + std::to_string(i), Route::redirect_to("/r" + std::to_string(i + 1)));
+  }
+  server_.serve("/r6", Route::redirect_to("/pkg.zip"));
+  const auto run_with = [&](const std::string& first) {
+    const nlohmann::json manifest = {{"version", "2.0.2"}, {"url", server_.url(first)}, {"signature", signed_by(package, trusted_)}};
+    server_.serve("/" + first.substr(1) + ".json", {200, manifest.dump()});
+    ScriptedApp app({true});
+    Updater(test_config({server_.url("/" + first.substr(1) + ".json")}, trusted_), test_app(), app, system_)
+        .run_dialog_check();
+    return app.statuses();
+  };
+  server_.serve("/pkg.zip", {200, package, "application/zip"});
+  // Five redirects are followed, a sixth is not.
+  EXPECT_EQ(run_with("/r2"), (std::vector{downloaded, done}));
+  const auto refused = run_with("/r1");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_TRUE(refused[0].starts_with(R"({"status":"ERROR","error":"Maximum (5) redirects followed)")) << refused[0];
+  for (const auto& request : server_.requests()) {
+    if (request.path.ends_with(".json")) continue;
+    EXPECT_EQ(request.accept, "application/octet-stream") << request.path;
+    EXPECT_EQ(request.user_agent, "kovdesk-updater") << request.path;
+  }
+}
+
+TEST_F(Install, PerPlatformPackageIsTheOneDownloaded) {
+  const std::string package = zip({{"readme.txt", "hello"}});
+  server_.serve("/win.zip", {200, package, "application/zip"});
+  const nlohmann::json manifest = {
+      {"version", "2.0.2"},
+      {"url", server_.url("/top.zip")},
+      {"signature", "dG9w"},
+      {"platforms", {{"windows-x86_64", {{"url", server_.url("/win.zip")}, {"signature", signed_by(package, trusted_)}}}}}};
+  server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
+  ScriptedApp app({true});
+  Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_).run_dialog_check();
+  EXPECT_EQ(app.statuses(), (std::vector{downloaded, done}));
+  for (const auto& request : server_.requests()) EXPECT_NE(request.path, "/top.zip");
+}
+
+}  // namespace
+}  // namespace kov::updater::testing
