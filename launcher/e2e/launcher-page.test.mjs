@@ -2,11 +2,11 @@
 // native side is a double of the framework's page-side API, LauncherConfig
 // comes from a local server on an origin of its own.
 import assert from 'node:assert/strict'
-import { mkdtemp, readFile, rm } from 'node:fs/promises'
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises'
 import http from 'node:http'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { after, before, beforeEach, describe, it } from 'node:test'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 import { build } from 'vite'
@@ -24,7 +24,8 @@ function listen(handler) {
 }
 const originOf = (server) => `http://127.0.0.1:${server.address().port}`
 
-// The configuration server answers as the running test says and keeps what it was asked.
+// The configuration server answers as the running test says (an empty object
+// unless it says otherwise) and keeps what it was asked.
 const config = { requests: [], answer: null }
 const MEDIA_TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' }
 
@@ -118,6 +119,14 @@ function installNativeDouble(answers) {
 
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
 
+beforeEach(() => {
+  config.requests = []
+  config.answer = (response) => {
+    withCors(response)
+    response.end('{}')
+  }
+})
+
 // Opens the page; `configRead` settles once the configuration's answer has
 // fully arrived, `consoleLine(prefix)` once the page wrote such a line.
 async function openLauncher(answers = {}) {
@@ -157,11 +166,55 @@ async function spinnerOnly(page) {
   assert.equal(await page.locator('.btn').count(), 0)
 }
 
+// Bounds every wait, so that a page that never gets there fails instead of hanging.
+const BOUND = { timeout: 60_000 }
+
 describe('launcher page in Chromium', () => {
-  it('shows the spinner, then the buttons, and calls the native side', async () => {
+  it('is built as five files: the document, one script, one style sheet and two pictures', BOUND, async () => {
+    const files = (await readdir(dist, { recursive: true, withFileTypes: true }))
+      .filter((entry) => entry.isFile())
+      .map((entry) => path.relative(dist, path.join(entry.parentPath, entry.name)))
+      .sort()
+    const named = (pattern) => files.filter((file) => pattern.test(file))
+    const [logo, script, style] = [/^assets\/icon-128-[\w-]+\.png$/, /^assets\/index-[\w-]+\.js$/, /^assets\/index-[\w-]+\.css$/]
+      .map((pattern) => named(pattern))
+      .map((found) => (assert.equal(found.length, 1, files.join()), found[0]))
+    assert.deepEqual(files, [logo, script, style, 'index.html', 'vite.svg'].sort())
+
+    // PNG header: 128 x 128, 8 bits per channel, RGBA (colour type 6), not interlaced.
+    const png = await readFile(path.join(dist, logo))
+    assert.equal(png.readUInt32BE(16), 128)
+    assert.equal(png.readUInt32BE(20), 128)
+    assert.deepEqual([...png.subarray(24, 29)], [8, 6, 0, 0, 0])
+
+    const page = await browser.newPage()
+    await page.goto(originOf(pageServer) + '/')
+    const parsed = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      head: [...document.head.children].map((e) => [e.tagName, ...[...e.attributes].map((a) => `${a.name}=${a.value}`)]),
+      title: document.title,
+      body: [...document.body.children].map((e) => [e.tagName, e.id]),
+    }))
+    assert.deepEqual(parsed, {
+      lang: 'en',
+      head: [
+        ['META', 'charset=UTF-8'],
+        ['LINK', 'rel=icon', 'type=image/svg+xml', 'href=/vite.svg'],
+        ['META', 'name=viewport', 'content=width=device-width, initial-scale=1.0'],
+        ['TITLE'],
+        ['SCRIPT', 'type=module', 'crossorigin=', `src=/${script}`],
+        ['LINK', 'rel=stylesheet', 'crossorigin=', `href=/${style}`],
+      ],
+      title: 'temp-app',
+      body: [['DIV', 'app']],
+    })
+    assert.equal(await page.locator('img.logo').getAttribute('src'), `/${logo}`)
+    await page.close()
+  })
+
+  it('shows the spinner, then the buttons, and calls the native side', BOUND, async () => {
     let release
     const released = new Promise((resolve) => (release = resolve))
-    config.requests = []
     config.answer = async (response) => {
       await released
       withCors(response)
@@ -216,11 +269,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('closes itself after spawned_process and shows a rejected call in a dialog', async () => {
-    config.answer = (response) => {
-      withCors(response)
-      response.end('{}')
-    }
+  it('closes itself after spawned_process and shows a rejected call in a dialog', BOUND, async () => {
     const { page } = await openLauncher({ open_window: 'spawned_process' })
     await page.click('.btn-primary')
     await waitForCalls(page, 2)
@@ -240,7 +289,7 @@ describe('launcher page in Chromium', () => {
     await rejected.page.close()
   })
 
-  it('keeps the spinner silently after 404', async () => {
+  it('keeps the spinner silently after 404', BOUND, async () => {
     config.answer = (response) => {
       withCors(response)
       response.writeHead(404).end('{}')
@@ -253,7 +302,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('keeps the spinner and reports an answer refused under the cross-origin rules', async () => {
+  it('keeps the spinner and reports an answer refused under the cross-origin rules', BOUND, async () => {
     config.answer = (response) => response.end('{}')
     const { page, consoleLine } = await openLauncher()
     await consoleLine('加载配置失败')
@@ -261,11 +310,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('sizes the drawing surface to the window when the window changes size', async () => {
-    config.answer = (response) => {
-      withCors(response)
-      response.end('{}')
-    }
+  it('sizes the drawing surface to the window when the window changes size', BOUND, async () => {
     const { page } = await openLauncher()
     await page.setViewportSize({ width: 700, height: 500 })
     await page.waitForFunction(() => {

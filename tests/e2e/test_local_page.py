@@ -50,6 +50,10 @@ class LocalPage(EndToEnd):
         self.assertEqual(seen["plugin"], {"rejection": "plugin shell not found"})
         self.assertEqual(seen["appName"], {"answer": "Kovdesk"})
         self.assertEqual(seen["appVersion"], {"answer": "2.0.1"})
+        self.assertEqual(seen["shellRefused"], {"rejection": 'Shell("failed to open: Scoped command argument at '
+                         'position 0 was found, but failed regex validation ^((mailto:\\\\w+)|(tel:\\\\w+)|'
+                         '(https?://\\\\w+)).+")'})
+        self.assertEqual(seen["notMine"], {"rejection": "window not found"})
 
         assets = seen["assets"]
         for name in ("root", "index", "missing"):

@@ -54,7 +54,12 @@ class MainWindow(EndToEnd):
         actions = self.display.property(window, "_NET_WM_ALLOWED_ACTIONS")
         self.assertNotIn("MAXIMIZE", actions)
         self.assertIn("_NET_WM_ACTION_CLOSE", actions)
-        self.assertTrue(os.path.isdir(os.path.join(self.home, "local", "app.kovai.desktop")))
+        # The web view keeps its data in the profile folder that the start-up
+        # named in WEBVIEW2_USER_DATA_FOLDER; the application local data
+        # folder is made all the same, and stays empty.
+        profile = os.path.join(self.home, "roaming", "app.kovai.desktop", "profiles", "default")
+        wait_for(lambda: os.path.isdir(os.path.join(profile, "storage")), "web view data in the profile folder")
+        self.assertEqual(os.listdir(os.path.join(self.home, "local", "app.kovai.desktop")), [])
 
         self.display.request_close(window)
         status, out, _ = program.wait()

@@ -46,8 +46,9 @@ std::string settle_script(std::uint64_t id, const nlohmann::json& value) {
   return "window.__KOV_IPC__.settle(" + std::to_string(id) + ", " + json_text(value) + ");";
 }
 
-std::string event_script(std::string_view event, const nlohmann::json& payload) {
-  return "window.__KOV_IPC__.event(" + json_text(std::string(event)) + ", " + json_text(payload) + ");";
+std::string event_script(std::string_view event, const nlohmann::ordered_json& payload) {
+  return "window.__KOV_IPC__.event(" + json_text(std::string(event)) + ", " +
+         payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
 }
 
 }  // namespace kov::framework

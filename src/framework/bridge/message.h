@@ -37,7 +37,7 @@ std::string json_text(const nlohmann::json& value);
 
 // Settles the page's pending call with id `id` (its callback or error id).
 std::string settle_script(std::uint64_t id, const nlohmann::json& value);
-// Hands a page event to the page's listeners.
-std::string event_script(std::string_view event, const nlohmann::json& payload);
+// Hands a page event to the page's listeners, its payload's keys in order.
+std::string event_script(std::string_view event, const nlohmann::ordered_json& payload);
 
 }  // namespace kov::framework

@@ -9,6 +9,7 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "text/diagnostic.h"
 
 namespace kov::framework {
 
@@ -131,11 +132,17 @@ std::vector<Window> App::windows() const { return core_->windows(); }
 App::Built App::build_window(WindowConfig config) const { return core_->build_window(std::move(config)); }
 bool App::manage_any(std::type_index type, std::any value) const { return core_->manage(type, std::move(value)); }
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
+std::optional<Error> App::open_url(std::string_view url) const {
+  auto reason = core_->platform->open_url(core_->settings, std::string(url));
+  if (!reason) return std::nullopt;
+  return Error{"Shell(" + text::debug_text("failed to open: " + *reason) + ")"};
+}
+
 void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }
 void App::message_dialog(MessageDialog dialog, DialogAnswer answer) const {
   core_->message_dialog(std::move(dialog), std::move(answer));
 }
-void App::emit(std::string_view event, const nlohmann::json& payload) const { core_->emit(event, payload); }
+void App::emit(std::string_view event, const nlohmann::ordered_json& payload) const { core_->emit(event, payload); }
 ListenerId App::listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const {
   return core_->listen(std::move(event), std::move(handler));
 }
@@ -244,11 +251,11 @@ void AppCore::message_dialog(MessageDialog dialog, DialogAnswer answer) {
   if (!posted) std::thread([answer] { answer(false); }).detach();
 }
 
-void AppCore::emit(std::string_view event, const nlohmann::json& payload) {
-  auto script = event_script(event, payload);
+void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {
+  auto script = event_script(event, ordered);
   for (const auto& window : windows()) window.eval(script);
   auto self = shared_from_this();
-  on_loop([self, event = std::string(event), payload] {
+  on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
     std::vector<std::function<void(const nlohmann::json&)>> handlers;
     {
       std::lock_guard lock(self->mutex_);

@@ -174,14 +174,19 @@ class App {
     return value.has_value() ? std::any_cast<std::shared_ptr<T>>(value) : nullptr;
   }
 
+  // Opens the address with the system handler once it has passed the
+  // shell-open check; the framework's shell error otherwise. Any thread.
+  std::optional<Error> open_url(std::string_view url) const;
+
   // Starts a detached task on the async runtime.
   void spawn(std::function<void()> task) const;
 
   // Shows a dialog without blocking the event loop.
   void message_dialog(MessageDialog dialog, DialogAnswer answer) const;
 
-  // Sends a page event to every window and to the global listeners.
-  void emit(std::string_view event, const nlohmann::json& payload) const;
+  // Sends a page event to every window and to the global listeners. The
+  // payload's keys reach the pages in the order written.
+  void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
   // Native listener for a page event, called on the event loop.
   ListenerId listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const;
   void unlisten(ListenerId id) const;

@@ -59,7 +59,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void spawn(std::function<void()> task) { pool_.spawn(std::move(task)); }
   void message_dialog(MessageDialog dialog, DialogAnswer answer);
 
-  void emit(std::string_view event, const nlohmann::json& payload);
+  void emit(std::string_view event, const nlohmann::ordered_json& payload);
   ListenerId listen(std::string event, std::function<void(const nlohmann::json&)> handler);
   void unlisten(ListenerId id);
 

@@ -50,6 +50,10 @@ class Platform {
   // Starts the program again with this process's arguments.
   virtual void start_again() = 0;
 
+  // Opens the address with the system's handler after the shell-open check
+  // of `settings`; the reason when it is refused or cannot be opened.
+  virtual std::optional<std::string> open_url(const Settings& settings, const std::string& url) = 0;
+
   // The folder for per-user application data of this platform (LocalAppData).
   virtual std::optional<std::string> local_data_folder() = 0;
 };

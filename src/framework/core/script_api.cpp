@@ -100,16 +100,38 @@ void process_call(Invoke call) {
   call.reject("unsupported command `" + cmd + "` of module `Process`");
 }
 
+void shell_call(Invoke call) {
+  if (call.command() != "open") {
+    // Nothing can be started, so nothing can be written to or stopped.
+    call.reject("no program was started through the shell");
+    return;
+  }
+  auto path = call.args().find("path");
+  if (path == call.args().end() || !path->is_string()) {
+    call.reject(string_arg(call, "path").error);
+    return;
+  }
+  if (auto error = call.app().open_url(path->get<std::string>())) call.reject(error->debug);
+  else call.resolve(nullptr);
+}
+
+void notification_call(Invoke call) {
+  // Showing notifications is refused before it gets here.
+  if (call.command() == "isPermissionGranted") call.resolve(false);
+  else call.resolve("denied");
+}
+
 }  // namespace
 
 void run_script_api(std::string_view module, Invoke call) {
   static const std::map<std::string_view, void (*)(Invoke)> modules = {
       {"Window", window_call}, {"Dialog", dialog_call}, {"Event", event_call},
-      {"App", app_call},       {"Process", process_call},
+      {"App", app_call},       {"Process", process_call}, {"Shell", shell_call},
+      {"Notification", notification_call},
   };
   auto it = modules.find(module);
   if (it == modules.end()) {
-    call.reject("The `" + std::string(module) + "` module is not enabled. You must enable one of its APIs in the allowlist.");
+    call.reject("the `" + std::string(module) + "` module is not available on this platform");
     return;
   }
   it->second(std::move(call));

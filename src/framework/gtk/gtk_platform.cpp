@@ -15,6 +15,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
+#include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
 
@@ -323,6 +324,17 @@ class GtkPlatform final : public Platform {
     g_ptr_array_free(argv, TRUE);
     g_free(cmdline);
     g_free(exe);
+  }
+
+  std::optional<std::string> open_url(const Settings& settings, const std::string& url) override {
+    if (settings.shell_open)
+      if (auto refusal = shell_open::check(*settings.shell_open, url)) return refusal;
+    if (url.find('\0') != std::string::npos) return "Scoped shell IO error: path contains NUL byte(s)";
+    GError* error = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
+    std::string reason = "Scoped shell IO error: " + std::string(error->message);
+    g_error_free(error);
+    return reason;
   }
 
   std::optional<std::string> local_data_folder() override { return g_get_user_data_dir(); }

@@ -30,6 +30,9 @@ class NoWebView final : public Platform {
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void point_at_fixed_runtime(const std::string&) override {}
   void start_again() override {}
+  std::optional<std::string> open_url(const Settings&, const std::string&) override {
+    return "Scoped shell IO error: this build has no system handler";
+  }
   std::optional<std::string> local_data_folder() override { return std::nullopt; }
 };
 

@@ -8,6 +8,9 @@
 #include "framework/updater/version.h"
 #include "framework/url/url.h"
 #include "lib/security/security.h"
+#ifdef KOV_HAS_UPDATER
+#include "lib/update/start_updater.h"
+#endif
 
 namespace kov::shell {
 
@@ -60,6 +63,9 @@ framework::Settings build_app_settings() {
 #ifdef KOV_HAS_SHELL_OPEN
   settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
   if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");
+#endif
+#ifdef KOV_HAS_UPDATER
+  settings.start_updater = updater_start(update_settings());
 #endif
   return settings;
 }

@@ -50,6 +50,8 @@ if (mode === "calls") {
     plugin: await outcome(kov.invoke("plugin:shell|open")),
     appName: await outcome(kov.app.getName()),
     appVersion: await outcome(kov.app.getVersion()),
+    shellRefused: await outcome(kov.shell.open("https://a")),
+    notMine: await outcome(kov.window.close("no_such_window")),
     assets: {
       root: await asset("/"),
       index: await asset("/index.html"),
