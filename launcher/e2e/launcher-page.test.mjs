@@ -14,6 +14,7 @@ import { build } from 'vite'
 const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
 const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
+const PAGE_SCRIPT = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge', 'page_script.js')
 const SUFFIX = 'e2e4test9x1'
 const DEFAULT_CHAT = 'https://chat.e2e.example'
 const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
@@ -117,6 +118,27 @@ function installNativeDouble(answers) {
   }
 }
 
+// For the framework's real page script: a stand-in of the message handler it
+// posts to. It keeps every message and settles each call through the
+// script's own entry point, answering by `answers[command]` or, for the
+// built-in API, `answers["Module.operation"]`.
+function installMessageHandlerDouble(answers) {
+  const posted = []
+  window.__posted = posted
+  const postMessage = (text) => {
+    const message = JSON.parse(text)
+    posted.push(message)
+    if (message.kind !== 'call') return
+    const name = message.module ? `${message.module}.${message.args.op ?? message.cmd}` : message.cmd
+    const answer = answers[name]
+    const rejected = typeof answer === 'object' && answer !== null && 'reject' in answer
+    setTimeout(() =>
+      window.__KOV_IPC__.settle(rejected ? message.error : message.callback, rejected ? answer.reject : (answer ?? null)),
+    )
+  }
+  window.webkit = { messageHandlers: { kov: { postMessage } } }
+}
+
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
 
 beforeEach(() => {
@@ -129,7 +151,10 @@ beforeEach(() => {
 
 // Opens the page; `configRead` settles once the configuration's answer has
 // fully arrived, `consoleLine(prefix)` once the page wrote such a line.
-async function openLauncher(answers = {}) {
+// With `realPageScript` the framework's own page script stands between the
+// page and a double of the message handler; otherwise a double of the
+// page-side API takes its place.
+async function openLauncher(answers = {}, { realPageScript = false } = {}) {
   const page = await browser.newPage()
   const messages = []
   const waiting = []
@@ -148,7 +173,12 @@ async function openLauncher(answers = {}) {
     page.on('requestfinished', done)
     page.on('requestfailed', done)
   })
-  await page.addInitScript(installNativeDouble, answers)
+  if (realPageScript) {
+    await page.addInitScript(installMessageHandlerDouble, answers)
+    await page.addInitScript({ path: PAGE_SCRIPT })
+  } else {
+    await page.addInitScript(installNativeDouble, answers)
+  }
   await page.goto(originOf(pageServer) + '/')
   return { page, messages, consoleLine, configRead }
 }
@@ -286,6 +316,35 @@ describe('launcher page in Chromium', () => {
     })
     assert.equal(await rejected.page.locator('.actions > button').count(), 2)
     assert.ok(rejected.messages.some((text) => text.startsWith('打开管理后台失败:')))
+    await rejected.page.close()
+  })
+
+  it("reaches the native side through the framework's page script", BOUND, async () => {
+    const calls = async (page, count) => {
+      await page.waitForFunction((n) => window.__posted.filter((m) => m.kind === 'call').length >= n, count)
+      const posted = await page.evaluate(() => window.__posted.filter((m) => m.kind === 'call'))
+      return posted.map(({ module, cmd, args }) => ({ module, cmd, args }))
+    }
+    const opened = await openLauncher({ open_window: 'focused_existing' }, { realPageScript: true })
+    await opened.page.click('.btn-primary')
+    assert.deepEqual(await calls(opened.page, 2), [
+      {
+        module: undefined,
+        cmd: 'open_window',
+        args: { label: 'admin_window', url: 'https://manage.e2e.example', title: 'Kovdesk - 管理后台' },
+      },
+      { module: 'Window', cmd: 'manage', args: { op: 'hide', label: 'main' } },
+    ])
+    await opened.page.close()
+
+    const failure = "failed to create window 'chat_window': no display"
+    const rejected = await openLauncher({ open_window: { reject: failure } }, { realPageScript: true })
+    await rejected.page.click('.btn-outline')
+    assert.deepEqual((await calls(rejected.page, 2))[1], {
+      module: 'Dialog',
+      cmd: 'messageDialog',
+      args: { text: `打开聚合聊天失败：${failure}`, title: '错误', kind: 'error' },
+    })
     await rejected.page.close()
   })
 
