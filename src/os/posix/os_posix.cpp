@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "os/os.h"
@@ -62,8 +63,18 @@ OsError last_error() { return error_from_code(errno); }
 // ---------------------------------------------------------------------------
 // Environment
 
+namespace {
+
+// getenv and setenv race in glibc; every use of the environment in this
+// layer (reads, writes, the copy for a child) takes this lock.
+std::mutex environment_lock;
+
+}  // namespace
+
 std::optional<OsString> env(std::string_view name) {
-    const char* v = std::getenv(std::string(name).c_str());
+    const std::string key(name);
+    std::lock_guard guard(environment_lock);
+    const char* v = std::getenv(key.c_str());
     if (v == nullptr) return std::nullopt;
     return OsString(v);
 }
@@ -74,7 +85,11 @@ std::optional<std::string> env_text(std::string_view name) {
     return to_text(*v);
 }
 
-void set_env(std::string_view name, const OsString& value) { ::setenv(std::string(name).c_str(), value.c_str(), 1); }
+void set_env(std::string_view name, const OsString& value) {
+    const std::string key(name);
+    std::lock_guard guard(environment_lock);
+    ::setenv(key.c_str(), value.c_str(), 1);
+}
 
 std::optional<OsString> roaming_app_data() {
     if (auto appdata = env("APPDATA")) return appdata;
@@ -173,6 +188,7 @@ namespace {
 // This process's environment with the command's variables set in the copy.
 std::vector<std::string> child_environment(const Command& c) {
     std::vector<std::string> vars;
+    std::lock_guard guard(environment_lock);
     for (char** e = environ; *e != nullptr; ++e) {
         std::string_view entry(*e);
         const bool overridden = std::any_of(c.env.begin(), c.env.end(), [&](const auto& kv) {
