@@ -2,11 +2,11 @@
 // native side is a double of the framework's page-side API, LauncherConfig
 // comes from a local server on an origin of its own.
 import assert from 'node:assert/strict'
-import { mkdtemp, readFile, rm } from 'node:fs/promises'
+import { mkdtemp, readdir, readFile, rm } from 'node:fs/promises'
 import http from 'node:http'
 import { tmpdir } from 'node:os'
 import path from 'node:path'
-import { after, before, describe, it } from 'node:test'
+import { after, before, beforeEach, describe, it } from 'node:test'
 import { fileURLToPath } from 'node:url'
 import { chromium } from 'playwright-core'
 import { build } from 'vite'
@@ -14,6 +14,7 @@ import { build } from 'vite'
 const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
 const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
+const PAGE_SCRIPT = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge', 'page_script.js')
 const SUFFIX = 'e2e4test9x1'
 const DEFAULT_CHAT = 'https://chat.e2e.example'
 const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
@@ -24,7 +25,8 @@ function listen(handler) {
 }
 const originOf = (server) => `http://127.0.0.1:${server.address().port}`
 
-// The configuration server answers as the running test says and keeps what it was asked.
+// The configuration server answers as the running test says (an empty object
+// unless it says otherwise) and keeps what it was asked.
 const config = { requests: [], answer: null }
 const MEDIA_TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.svg': 'image/svg+xml', '.png': 'image/png' }
 
@@ -116,11 +118,43 @@ function installNativeDouble(answers) {
   }
 }
 
+// For the framework's real page script: a stand-in of the message handler it
+// posts to. It keeps every message and settles each call through the
+// script's own entry point, answering by `answers[command]` or, for the
+// built-in API, `answers["Module.operation"]`.
+function installMessageHandlerDouble(answers) {
+  const posted = []
+  window.__posted = posted
+  const postMessage = (text) => {
+    const message = JSON.parse(text)
+    posted.push(message)
+    if (message.kind !== 'call') return
+    const name = message.module ? `${message.module}.${message.args.op ?? message.cmd}` : message.cmd
+    const answer = answers[name]
+    const rejected = typeof answer === 'object' && answer !== null && 'reject' in answer
+    setTimeout(() =>
+      window.__KOV_IPC__.settle(rejected ? message.error : message.callback, rejected ? answer.reject : (answer ?? null)),
+    )
+  }
+  window.webkit = { messageHandlers: { kov: { postMessage } } }
+}
+
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
+
+beforeEach(() => {
+  config.requests = []
+  config.answer = (response) => {
+    withCors(response)
+    response.end('{}')
+  }
+})
 
 // Opens the page; `configRead` settles once the configuration's answer has
 // fully arrived, `consoleLine(prefix)` once the page wrote such a line.
-async function openLauncher(answers = {}) {
+// With `realPageScript` the framework's own page script stands between the
+// page and a double of the message handler; otherwise a double of the
+// page-side API takes its place.
+async function openLauncher(answers = {}, { realPageScript = false } = {}) {
   const page = await browser.newPage()
   const messages = []
   const waiting = []
@@ -139,7 +173,12 @@ async function openLauncher(answers = {}) {
     page.on('requestfinished', done)
     page.on('requestfailed', done)
   })
-  await page.addInitScript(installNativeDouble, answers)
+  if (realPageScript) {
+    await page.addInitScript(installMessageHandlerDouble, answers)
+    await page.addInitScript({ path: PAGE_SCRIPT })
+  } else {
+    await page.addInitScript(installNativeDouble, answers)
+  }
   await page.goto(originOf(pageServer) + '/')
   return { page, messages, consoleLine, configRead }
 }
@@ -157,11 +196,55 @@ async function spinnerOnly(page) {
   assert.equal(await page.locator('.btn').count(), 0)
 }
 
+// Bounds every wait, so that a page that never gets there fails instead of hanging.
+const BOUND = { timeout: 60_000 }
+
 describe('launcher page in Chromium', () => {
-  it('shows the spinner, then the buttons, and calls the native side', async () => {
+  it('is built as five files: the document, one script, one style sheet and two pictures', BOUND, async () => {
+    const files = (await readdir(dist, { recursive: true, withFileTypes: true }))
+      .filter((entry) => entry.isFile())
+      .map((entry) => path.relative(dist, path.join(entry.parentPath, entry.name)))
+      .sort()
+    const named = (pattern) => files.filter((file) => pattern.test(file))
+    const [logo, script, style] = [/^assets\/icon-128-[\w-]+\.png$/, /^assets\/index-[\w-]+\.js$/, /^assets\/index-[\w-]+\.css$/]
+      .map((pattern) => named(pattern))
+      .map((found) => (assert.equal(found.length, 1, files.join()), found[0]))
+    assert.deepEqual(files, [logo, script, style, 'index.html', 'vite.svg'].sort())
+
+    // PNG header: 128 x 128, 8 bits per channel, RGBA (colour type 6), not interlaced.
+    const png = await readFile(path.join(dist, logo))
+    assert.equal(png.readUInt32BE(16), 128)
+    assert.equal(png.readUInt32BE(20), 128)
+    assert.deepEqual([...png.subarray(24, 29)], [8, 6, 0, 0, 0])
+
+    const page = await browser.newPage()
+    await page.goto(originOf(pageServer) + '/')
+    const parsed = await page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      head: [...document.head.children].map((e) => [e.tagName, ...[...e.attributes].map((a) => `${a.name}=${a.value}`)]),
+      title: document.title,
+      body: [...document.body.children].map((e) => [e.tagName, e.id]),
+    }))
+    assert.deepEqual(parsed, {
+      lang: 'en',
+      head: [
+        ['META', 'charset=UTF-8'],
+        ['LINK', 'rel=icon', 'type=image/svg+xml', 'href=/vite.svg'],
+        ['META', 'name=viewport', 'content=width=device-width, initial-scale=1.0'],
+        ['TITLE'],
+        ['SCRIPT', 'type=module', 'crossorigin=', `src=/${script}`],
+        ['LINK', 'rel=stylesheet', 'crossorigin=', `href=/${style}`],
+      ],
+      title: 'temp-app',
+      body: [['DIV', 'app']],
+    })
+    assert.equal(await page.locator('img.logo').getAttribute('src'), `/${logo}`)
+    await page.close()
+  })
+
+  it('shows the spinner, then the buttons, and calls the native side', BOUND, async () => {
     let release
     const released = new Promise((resolve) => (release = resolve))
-    config.requests = []
     config.answer = async (response) => {
       await released
       withCors(response)
@@ -216,11 +299,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('closes itself after spawned_process and shows a rejected call in a dialog', async () => {
-    config.answer = (response) => {
-      withCors(response)
-      response.end('{}')
-    }
+  it('closes itself after spawned_process and shows a rejected call in a dialog', BOUND, async () => {
     const { page } = await openLauncher({ open_window: 'spawned_process' })
     await page.click('.btn-primary')
     await waitForCalls(page, 2)
@@ -240,7 +319,36 @@ describe('launcher page in Chromium', () => {
     await rejected.page.close()
   })
 
-  it('keeps the spinner silently after 404', async () => {
+  it("reaches the native side through the framework's page script", BOUND, async () => {
+    const calls = async (page, count) => {
+      await page.waitForFunction((n) => window.__posted.filter((m) => m.kind === 'call').length >= n, count)
+      const posted = await page.evaluate(() => window.__posted.filter((m) => m.kind === 'call'))
+      return posted.map(({ module, cmd, args }) => ({ module, cmd, args }))
+    }
+    const opened = await openLauncher({ open_window: 'focused_existing' }, { realPageScript: true })
+    await opened.page.click('.btn-primary')
+    assert.deepEqual(await calls(opened.page, 2), [
+      {
+        module: undefined,
+        cmd: 'open_window',
+        args: { label: 'admin_window', url: 'https://manage.e2e.example', title: 'Kovdesk - 管理后台' },
+      },
+      { module: 'Window', cmd: 'manage', args: { op: 'hide', label: 'main' } },
+    ])
+    await opened.page.close()
+
+    const failure = "failed to create window 'chat_window': no display"
+    const rejected = await openLauncher({ open_window: { reject: failure } }, { realPageScript: true })
+    await rejected.page.click('.btn-outline')
+    assert.deepEqual((await calls(rejected.page, 2))[1], {
+      module: 'Dialog',
+      cmd: 'messageDialog',
+      args: { text: `打开聚合聊天失败：${failure}`, title: '错误', kind: 'error' },
+    })
+    await rejected.page.close()
+  })
+
+  it('keeps the spinner silently after 404', BOUND, async () => {
     config.answer = (response) => {
       withCors(response)
       response.writeHead(404).end('{}')
@@ -253,7 +361,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('keeps the spinner and reports an answer refused under the cross-origin rules', async () => {
+  it('keeps the spinner and reports an answer refused under the cross-origin rules', BOUND, async () => {
     config.answer = (response) => response.end('{}')
     const { page, consoleLine } = await openLauncher()
     await consoleLine('加载配置失败')
@@ -261,11 +369,7 @@ describe('launcher page in Chromium', () => {
     await page.close()
   })
 
-  it('sizes the drawing surface to the window when the window changes size', async () => {
-    config.answer = (response) => {
-      withCors(response)
-      response.end('{}')
-    }
+  it('sizes the drawing surface to the window when the window changes size', BOUND, async () => {
     const { page } = await openLauncher()
     await page.setViewportSize({ width: 700, height: 500 })
     await page.waitForFunction(() => {

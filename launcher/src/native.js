@@ -1,20 +1,16 @@
 // The page's only way to the native side: the framework's page script installs
-// this global object at document start, in every page:
+// the global object window.__KOV__ at document start, in every page. The page
+// uses this much of it:
 //
-//   window.__KOV__ = {
-//     invoke(command, args)           -> Promise  // command call; settles with the
-//                                                 // answer, rejects with the error value
-//     window: {
-//       label                                     // label of the window showing this page
-//       close(label)                  -> Promise  // closes at once, no close request
-//       hide(label)                   -> Promise
-//     },
-//     dialog: {
-//       message(text, { title, kind }) -> Promise  // kind: "info" | "warning" | "error"
-//     },
-//   }
+//   invoke(command, args)             -> Promise  command call; settles with the
+//                                                 answer, rejects with the error value
+//   window.label                                  label of the window showing the page,
+//                                                 where the framework gives one
+//   window.close(label)               -> Promise  closes at once, no close request
+//   window.hide(label)                -> Promise
+//   dialog.message(text, { title, kind }) -> Promise
 //
-// Tests replace this module, or the global object, with a double.
+// Tests put a double of that object in its place.
 
 const bridge = () => window.__KOV__
 

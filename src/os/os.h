@@ -187,6 +187,10 @@ inline bool is_win7() {
 // True when the universal C runtime can be loaded (always true off Windows).
 bool ucrt_present();
 
+// Writes every byte to standard error, if this process has one (a Windows
+// GUI process has one only when its starter supplied it).
+void write_stderr(std::string_view bytes);
+
 // A modal error box with one OK button; returns once it has been closed.
 void show_error_box(std::string_view title, std::string_view text);
 

@@ -1,7 +1,8 @@
 #include "manifest.h"
 
-#include <cctype>
 #include <stdexcept>
+
+#include "framework/url/url.h"
 
 #include "rfc3339.h"
 #include "update_error.h"
@@ -57,21 +58,10 @@ bool optional_flag(const json& object, const char* key, const std::string& field
   return value->get<bool>();
 }
 
-// An absolute URL: a scheme (a letter, then letters, digits, "+", "-", ".")
-// and a colon; the web schemes also need a host.
+// Package addresses must be absolute URLs.
 void check_absolute_url(const std::string& url, const std::string& field) {
-  const auto colon = url.find(':');
-  const bool scheme_ok = colon != std::string::npos && colon > 0 && std::isalpha(static_cast<unsigned char>(url[0])) &&
-                         url.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789+-.") == colon;
-  if (!scheme_ok) json_error("invalid value for `" + field + "`: relative URL without a base");
-  std::string scheme = url.substr(0, colon);
-  for (char& c : scheme) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  if (scheme == "http" || scheme == "https") {
-    std::size_t host = colon + 1;
-    while (host < url.size() && (url[host] == '/' || url[host] == '\\')) ++host;
-    if (host >= url.size() || url.find_first_of("/\\?#", host) == host) {
-      json_error("invalid value for `" + field + "`: empty host");
-    }
+  if (const auto parsed = framework::url::Url::parse(url); !parsed) {
+    json_error("invalid value for `" + field + "`: " + std::string(framework::url::name(parsed.error())));
   }
 }
 

@@ -14,8 +14,10 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
   std::optional<Manifest> manifest;
   std::optional<UpdateError> remembered;
   for (const auto& endpoint : endpoints) {
+    auto url = request_url(endpoint, current_version);
+    if (!url) continue;  // not a URL: nothing to ask
     HttpRequest request;
-    request.url = request_url(endpoint, current_version);
+    request.url = std::move(*url);
     request.headers = {"Accept: application/json"};
     HttpResponse response;
     try {

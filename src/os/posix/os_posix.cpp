@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
 #include <thread>
 
 #include "os/os.h"
@@ -62,8 +63,18 @@ OsError last_error() { return error_from_code(errno); }
 // ---------------------------------------------------------------------------
 // Environment
 
+namespace {
+
+// getenv and setenv race in glibc; every use of the environment in this
+// layer (reads, writes, the copy for a child) takes this lock.
+std::mutex environment_lock;
+
+}  // namespace
+
 std::optional<OsString> env(std::string_view name) {
-    const char* v = std::getenv(std::string(name).c_str());
+    const std::string key(name);
+    std::lock_guard guard(environment_lock);
+    const char* v = std::getenv(key.c_str());
     if (v == nullptr) return std::nullopt;
     return OsString(v);
 }
@@ -74,7 +85,11 @@ std::optional<std::string> env_text(std::string_view name) {
     return to_text(*v);
 }
 
-void set_env(std::string_view name, const OsString& value) { ::setenv(std::string(name).c_str(), value.c_str(), 1); }
+void set_env(std::string_view name, const OsString& value) {
+    const std::string key(name);
+    std::lock_guard guard(environment_lock);
+    ::setenv(key.c_str(), value.c_str(), 1);
+}
 
 std::optional<OsString> roaming_app_data() {
     if (auto appdata = env("APPDATA")) return appdata;
@@ -98,18 +113,25 @@ bool has_metadata(const OsString& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
-Status write_file(const OsString& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) return last_error();
-    File file(fd);
+namespace {
+
+// Writes every byte; false with errno set when a write fails.
+bool write_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return last_error();
-        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
+}
+
+}  // namespace
+
+Status write_file(const OsString& path, std::string_view bytes) {
+    const File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    if (file.native() < 0) return last_error();
+    if (!write_all(file.native(), bytes)) return last_error();
     return std::nullopt;
 }
 
@@ -163,10 +185,10 @@ std::vector<std::string> arguments(int argc, char** argv) { return std::vector<s
 
 namespace {
 
-// A NUL inside a value cannot reach the child: the same refusal as on Windows.
 // This process's environment with the command's variables set in the copy.
 std::vector<std::string> child_environment(const Command& c) {
     std::vector<std::string> vars;
+    std::lock_guard guard(environment_lock);
     for (char** e = environ; *e != nullptr; ++e) {
         std::string_view entry(*e);
         const bool overridden = std::any_of(c.env.begin(), c.env.end(), [&](const auto& kv) {
@@ -205,22 +227,6 @@ Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions)
     return pid;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-    Fd& operator=(Fd&&) = delete;
-    ~Fd() { reset(); }
-    int get() const { return fd_; }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_;
-};
-
 }  // namespace
 
 Status start_detached(const Command& command) {
@@ -235,22 +241,23 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     const auto deadline = std::chrono::steady_clock::now() + bound;
     int out_pipe[2], err_pipe[2];
     if (::pipe2(out_pipe, O_CLOEXEC) != 0) return last_error();
-    Fd out_r(out_pipe[0]), out_w(out_pipe[1]);
+    File out_r(out_pipe[0]), out_w(out_pipe[1]);
     if (::pipe2(err_pipe, O_CLOEXEC) != 0) return last_error();
-    Fd err_r(err_pipe[0]), err_w(err_pipe[1]);
+    File err_r(err_pipe[0]), err_w(err_pipe[1]);
 
     SpawnActions sa;
     posix_spawn_file_actions_addopen(&sa.actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&sa.actions, out_w.get(), 1);
-    posix_spawn_file_actions_adddup2(&sa.actions, err_w.get(), 2);
+    posix_spawn_file_actions_adddup2(&sa.actions, out_w.native(), 1);
+    posix_spawn_file_actions_adddup2(&sa.actions, err_w.native(), 2);
     auto spawned = spawn(command, &sa.actions);
     if (!spawned) return spawned.error();
     const pid_t pid = spawned.value();
-    out_w.reset();
-    err_w.reset();
+    out_w.close();
+    err_w.close();
 
     // A process descriptor lets the wait share the deadline with the reads.
-    Fd pidfd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)));
+    File pidfd;
+    if (const long fd = ::syscall(SYS_pidfd_open, pid, 0); fd >= 0) pidfd = File(static_cast<int>(fd));
 
     Completed done;
     bool out_open = true, err_open = true, exited = false;
@@ -259,10 +266,10 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         return static_cast<int>(std::max<long long>(0, left.count()));
     };
-    while (out_open || err_open || (!exited && pidfd.get() >= 0)) {
-        pollfd fds[3] = {{out_open ? out_r.get() : -1, POLLIN, 0},
-                         {err_open ? err_r.get() : -1, POLLIN, 0},
-                         {exited ? -1 : pidfd.get(), POLLIN, 0}};
+    while (out_open || err_open || (!exited && pidfd.is_open())) {
+        pollfd fds[3] = {{out_open ? out_r.native() : -1, POLLIN, 0},
+                         {err_open ? err_r.native() : -1, POLLIN, 0},
+                         {exited || !pidfd.is_open() ? -1 : pidfd.native(), POLLIN, 0}};
         const int timeout = remaining_ms();
         const int n = ::poll(fds, 3, timeout);
         if (n < 0 && errno == EINTR) continue;
@@ -306,18 +313,14 @@ std::optional<WindowsVersion> windows_version() { return std::nullopt; }
 
 bool ucrt_present() { return true; }
 
+void write_stderr(std::string_view bytes) { write_all(2, bytes); }
+
 // The Linux start-up stays free of any GUI toolkit: the box is its title and
 // text on standard error.
 void show_error_box(std::string_view title, std::string_view text) {
     std::string message;
     message.append(title).append("\n").append(text).append("\n");
-    std::string_view rest = message;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(2, rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return;
-        rest.remove_prefix(static_cast<size_t>(n));
-    }
+    write_stderr(message);
 }
 
 }  // namespace kov::os

@@ -31,23 +31,9 @@ std::string lossy_utf8(std::wstring_view s) {
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Owns a kernel handle.
-class Handle {
-public:
-    Handle(HANDLE h = nullptr) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-    Handle(Handle&& o) noexcept : h_(std::exchange(o.h_, nullptr)) {}
-    Handle& operator=(Handle&&) = delete;
-    ~Handle() { reset(); }
-    HANDLE get() const { return h_; }
-    explicit operator bool() const { return h_ != nullptr; }
-    void reset() {
-        if (h_) CloseHandle(h_);
-        h_ = nullptr;
-    }
-
-private:
-    HANDLE h_;
-};
+// Takes ownership of a handle; a failed call's null or invalid handle gives
+// a closed file.
+File owned(HANDLE h) { return h == nullptr || h == INVALID_HANDLE_VALUE ? File() : File(h); }
 
 }  // namespace
 
@@ -151,9 +137,9 @@ Status create_dir_all(const OsString& path) {
 
 bool has_metadata(const OsString& path) {
     // No access right asked: a folder or a file that others hold open passes.
-    Handle h(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (h) return true;
+    const File h = owned(CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (h.is_open()) return true;
     const DWORD error = GetLastError();
     if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) return false;
     WIN32_FIND_DATAW found;
@@ -164,12 +150,14 @@ bool has_metadata(const OsString& path) {
 }
 
 Status write_file(const OsString& path, std::string_view bytes) {
-    Handle h(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                         CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h) return last_error();
+    const File h =
+        owned(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!h.is_open()) return last_error();
     while (!bytes.empty()) {
         DWORD written = 0;
-        if (!WriteFile(h.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr)) return last_error();
+        if (!WriteFile(h.native(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
+            return last_error();
         bytes.remove_prefix(written);
     }
     return std::nullopt;
@@ -270,7 +258,7 @@ std::wstring environment_block(const Command& c) {
 }
 
 struct Child {
-    Handle process;
+    File process;
 };
 
 // Starts the program; `std_handles` (input, output, error) are the only
@@ -314,7 +302,7 @@ Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
     if (std_handles) DeleteProcThreadAttributeList(si.lpAttributeList);
     if (!created) return error_from_code(static_cast<int>(error));
     CloseHandle(pi.hThread);
-    return Child{Handle(pi.hProcess)};
+    return Child{File(pi.hProcess)};
 }
 
 std::wstring unique_pipe_name() {
@@ -322,41 +310,43 @@ std::wstring unique_pipe_name() {
     return L"\\\\.\\pipe\\kovdesk-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(serial++);
 }
 
+HANDLE create_read_end(const std::wstring& name) {
+    return CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                            PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr);
+}
+
+HANDLE open_inheritable_write(const std::wstring& name) {
+    SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+    return CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
+}
+
 // A pipe whose read end this process reads with overlapped I/O, so that two
 // pipes and the child can be waited for together under one deadline. When
 // creating it fails, a handle stays empty and GetLastError says why.
 struct PipeReader {
     std::wstring name = unique_pipe_name();
-    Handle event{CreateEventW(nullptr, TRUE, FALSE, nullptr)};
-    Handle read{event ? CreateNamedPipeW(name.c_str(),
-                                         PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                                         PIPE_TYPE_BYTE | PIPE_WAIT, 1, 4096, 4096, 0, nullptr)
-                      : nullptr};
-    Handle child_write{read ? open_inheritable_write(name) : nullptr};
+    File event = owned(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    File read = owned(event.is_open() ? create_read_end(name) : nullptr);
+    File child_write = owned(read.is_open() ? open_inheritable_write(name) : nullptr);
     OVERLAPPED overlapped{};
     char buffer[4096];
     bool open = true;
     bool pending = false;
     std::string data;
 
-    PipeReader() { overlapped.hEvent = event.get(); }
+    PipeReader() { overlapped.hEvent = event.native(); }
     PipeReader(const PipeReader&) = delete;
     PipeReader& operator=(const PipeReader&) = delete;
 
-    bool created() const { return event && read && child_write; }
-
-    static HANDLE open_inheritable_write(const std::wstring& name) {
-        SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-        return CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inheritable, OPEN_EXISTING, 0, nullptr);
-    }
+    bool created() const { return event.is_open() && read.is_open() && child_write.is_open(); }
 
     // Starts the next read unless one is pending; reads that finish at once
     // are taken in the loop.
     void start_read() {
         while (open && !pending) {
             DWORD n = 0;
-            ResetEvent(event.get());
-            if (ReadFile(read.get(), buffer, sizeof buffer, &n, &overlapped)) {
+            ResetEvent(event.native());
+            if (ReadFile(read.native(), buffer, sizeof buffer, &n, &overlapped)) {
                 data.append(buffer, n);
                 continue;
             }
@@ -370,7 +360,7 @@ struct PipeReader {
     void finish_read() {
         DWORD n = 0;
         pending = false;
-        if (GetOverlappedResult(read.get(), &overlapped, &n, FALSE))
+        if (GetOverlappedResult(read.native(), &overlapped, &n, FALSE))
             data.append(buffer, n);
         else
             open = false;
@@ -378,9 +368,9 @@ struct PipeReader {
 
     ~PipeReader() {
         if (pending) {
-            CancelIoEx(read.get(), &overlapped);
+            CancelIoEx(read.native(), &overlapped);
             DWORD n = 0;
-            GetOverlappedResult(read.get(), &overlapped, &n, TRUE);
+            GetOverlappedResult(read.native(), &overlapped, &n, TRUE);
         }
     }
 };
@@ -401,21 +391,21 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     };
 
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-    Handle null_input(
+    File null_input = owned(
         CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
-    if (!null_input) return last_error();
+    if (!null_input.is_open()) return last_error();
     PipeReader o;
     if (!o.created()) return last_error();
     PipeReader e;
     if (!e.created()) return last_error();
 
-    const HANDLE std_handles[3] = {null_input.get(), o.child_write.get(), e.child_write.get()};
+    const HANDLE std_handles[3] = {null_input.native(), o.child_write.native(), e.child_write.native()};
     auto child = create_process(command, std_handles);
     if (!child) return child.error();
-    const HANDLE process = child.value().process.get();
-    null_input.reset();
-    o.child_write.reset();
-    e.child_write.reset();
+    const HANDLE process = child.value().process.native();
+    null_input.close();
+    o.child_write.close();
+    e.child_write.close();
 
     auto timed_out = [&] {
         TerminateProcess(process, 1);
@@ -431,7 +421,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
         DWORD count = 0;
         for (PipeReader* r : {&o, &e}) {
             if (r->open) {
-                waits[count] = r->event.get();
+                waits[count] = r->event.native();
                 readers[count++] = r;
             }
         }
@@ -471,6 +461,16 @@ bool ucrt_present() {
     if (!module) return false;
     FreeLibrary(module);
     return true;
+}
+
+void write_stderr(std::string_view bytes) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        if (!WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+        bytes.remove_prefix(written);
+    }
 }
 
 void show_error_box(std::string_view title, std::string_view text) {

@@ -27,11 +27,7 @@ TEST(Environment, TellsAbsentFromEmpty) {
 }
 
 TEST(Environment, ValueThatIsNotUnicodeIsNoText) {
-#ifdef _WIN32
-    const OsString broken = L"a\xD800z";
-#else
-    const OsString broken = "a\xFFz";
-#endif
+    const OsString broken = test::not_unicode("a");
     ScopedEnv var("KOV_TEST_BROKEN", broken);
     EXPECT_EQ(env("KOV_TEST_BROKEN"), broken);
     EXPECT_EQ(env_text("KOV_TEST_BROKEN"), std::nullopt);

@@ -6,6 +6,8 @@
 //   echo         print its arguments, one per line in diagnostic form, then
 //                WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS and the bytes standard
 //                input holds; exit 7
+//   record       as echo, but into the file KOV_PROBE_RECORD names, for
+//                callers that discard the output
 //   hang         never end
 //   lock <path>  exit 0 when it gets the exclusive lock on the file, 3 when refused
 #include <cstdio>
@@ -34,12 +36,18 @@ int main(int argc, char** argv) {
         std::fputs("msedgewebview2: cannot start the browser process\n", stderr);
         return 1;
     }
-    if (mode == "echo") {
-        for (size_t i = 1; i < args.size(); ++i) std::cout << "arg " << kov::text::debug_text(args[i]) << "\n";
+    if (mode == "echo" || mode == "record") {
+        std::string report;
+        for (size_t i = 1; i < args.size(); ++i) report += "arg " + kov::text::debug_text(args[i]) + "\n";
         const auto browser_arguments = kov::os::env_text("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
-        std::cout << "env " << (browser_arguments ? kov::text::debug_text(*browser_arguments) : "None") << "\n";
+        report += "env " + (browser_arguments ? kov::text::debug_text(*browser_arguments) : "None") + "\n";
         const std::string input(std::istreambuf_iterator<char>(std::cin), {});
-        std::cout << "stdin " << input.size() << "\n";
+        report += "stdin " + std::to_string(input.size()) + "\n";
+        if (mode == "echo") {
+            std::cout << report;
+        } else if (const auto record = kov::os::env("KOV_PROBE_RECORD")) {
+            kov::os::write_file(*record, report);
+        }
         return 7;
     }
     if (mode == "hang") {

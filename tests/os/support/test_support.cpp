@@ -25,6 +25,14 @@ os::OsString native_path(std::string_view relative) {
     return path;
 }
 
+os::OsString not_unicode(std::string_view text) {
+#ifdef _WIN32
+    return os::from_text(text) + L'\xD800';
+#else
+    return os::from_text(text) + '\xFF';
+#endif
+}
+
 TempDir::TempDir() {
     static std::atomic<unsigned> serial{0};
     const fs::path dir = fs::temp_directory_path() / ("kov-test-" + std::to_string(os::process_id()) + "-" +

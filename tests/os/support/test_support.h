@@ -14,6 +14,10 @@ namespace kov::test {
 // A relative path given as text ("a/b") in the platform's own form.
 os::OsString native_path(std::string_view relative);
 
+// `text` followed by a unit that makes it invalid Unicode: an unpaired
+// surrogate on Windows, a stray byte on POSIX.
+os::OsString not_unicode(std::string_view text);
+
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object ends.
 class TempDir {

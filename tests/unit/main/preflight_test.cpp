@@ -47,6 +47,24 @@ TEST(FixedWebView2Launchable, StartsTheConfiguredRuntime) {
     }
 }
 
+TEST(FixedWebView2Launchable, TheVersionRunGetsTheBrowserArgumentsAsText) {
+    TempDir folder;
+    test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
+    ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
+    ScopedEnv mode("KOV_PROBE_MODE", os::from_text("record"));
+    ScopedEnv record("KOV_PROBE_RECORD", folder / "record.txt");
+    const std::pair<std::optional<os::OsString>, std::string> cases[] = {
+        {os::from_text("--disable-gpu 中"), "env \"--disable-gpu 中\"\n"},
+        {test::not_unicode("--x"), "env \"\"\n"},
+        {std::nullopt, "env \"\"\n"},
+    };
+    for (const auto& [value, seen] : cases) {
+        ScopedEnv arguments("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value);
+        ASSERT_TRUE(fixed_webview2_launchable());
+        EXPECT_EQ(test::read_file(folder / "record.txt"), "arg \"--version\"\n" + seen + "stdin 0\n");
+    }
+}
+
 TEST(FixedWebView2Launchable, NothingConfiguredPasses) {
     ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt);
     EXPECT_TRUE(fixed_webview2_launchable());

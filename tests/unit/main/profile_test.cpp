@@ -112,15 +112,9 @@ TEST(ProfileHandOver, WithoutApplicationDataOnlyTheProfileIsStored) {
     EXPECT_EQ(os::env_text("WEBVIEW2_USER_DATA_FOLDER"), "inherited");
 }
 
-#ifdef _WIN32
-const os::OsString not_unicode = L"bad\xD800";
-#else
-const os::OsString not_unicode = "bad\xFF";
-#endif
-
 TEST(ProfileHandOver, FolderThatIsNotUnicodeSetsEmptyVariables) {
     TempDir base;
-    const os::OsString appdata = os::join(base.path(), not_unicode);
+    const os::OsString appdata = os::join(base.path(), test::not_unicode("bad"));
     ScopedEnv env("APPDATA", appdata);
     ScopedEnv a("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
     ScopedEnv b("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
