@@ -79,6 +79,20 @@ class LocalPage(EndToEnd):
                 self.assertIsNone(assets[name]["policy"])
                 self.assertEqual(assets[name]["allowOrigin"], ORIGIN)
 
+    def test_ask_dialog_answers_without_holding_the_event_loop(self):
+        for keys, answer in ((["alt+y"], True), (["alt+n"], False), (["Escape"], False)):
+            with self.subTest(keys=keys):
+                program = self.start_probe("ask")
+                # The page retitles its window only once a command call was
+                # answered while the dialog is open.
+                self.display.window("Probe asking")
+                dialog = self.display.window("Probe question")
+                self.display.run(["xdotool", "windowactivate", "--sync", dialog])
+                self.display.run(["xdotool", "key"] + keys)
+                self.assertEqual(self.report("ask"),
+                                 {"kind": "ask", "whileOpen": {"answer": PAGE_KEY}, "answer": {"answer": answer}})
+                program.stop()
+
     def test_hidden_window_keeps_the_process_running(self):
         program = self.start_probe("hide")
         window = self.display.window("Kovdesk")

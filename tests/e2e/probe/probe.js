@@ -61,6 +61,12 @@ if (mode === "calls") {
       svg: await asset("/image.svg"),
     },
   });
+} else if (mode === "ask") {
+  // The event loop keeps answering while the dialog waits for its answer.
+  const answer = kov.dialog.ask("Proceed with the probe?", { title: "Probe question" });
+  const whileOpen = await outcome(kov.invoke("get_tauri_key"));
+  await kov.window.setTitle("Probe asking");
+  report(port, { kind: "ask", whileOpen, answer: await outcome(answer) });
 } else if (mode === "hide") {
   await kov.window.hide();
 } else if (mode === "close") {
