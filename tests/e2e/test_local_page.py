@@ -93,6 +93,12 @@ class LocalPage(EndToEnd):
                                  {"kind": "ask", "whileOpen": {"answer": PAGE_KEY}, "answer": {"answer": answer}})
                 program.stop()
 
+    def test_framed_document_cannot_make_calls(self):
+        self.start_probe("frame")
+        self.assertEqual(self.report("frame")["after"], {"answer": PAGE_KEY})
+        self.display.window("Probe framed")
+        self.assertEqual(self.display.windows("forged"), [])
+
     def test_hidden_window_keeps_the_process_running(self):
         program = self.start_probe("hide")
         window = self.display.window("Kovdesk")

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <system_error>
 #include <thread>
 
@@ -162,8 +163,20 @@ void App::restart() const {
 // ---------------------------------------------------------------------------
 // AppCore
 
+namespace {
+
+std::string random_token() {
+  std::random_device random;
+  char text[33];
+  for (int i = 0; i < 4; ++i) std::snprintf(text + 8 * i, 9, "%08x", static_cast<unsigned>(random()));
+  return std::string(text, 32);
+}
+
+}  // namespace
+
 AppCore::AppCore(Definition definition, Settings settings, std::unique_ptr<Platform> platform)
-    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)) {}
+    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)),
+      bridge_token(random_token()) {}
 
 void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op) {
   on_loop([window, op = std::move(op)] {
@@ -279,7 +292,7 @@ void AppCore::unlisten(ListenerId id) {
 }
 
 void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text) {
-  auto message = parse_page_message(text);
+  auto message = parse_page_message(text, bridge_token);
   if (!message) return;
   if (auto* load = std::get_if<LoadReport>(&*message)) {
     window->set_url(load->url);

@@ -67,6 +67,17 @@ if (mode === "calls") {
   const whileOpen = await outcome(kov.invoke("get_tauri_key"));
   await kov.window.setTitle("Probe asking");
   report(port, { kind: "ask", whileOpen, answer: await outcome(answer) });
+} else if (mode === "frame") {
+  await kov.window.setTitle("Probe framed");
+  const frame = document.createElement("iframe");
+  frame.src = "/frame.html";
+  await new Promise((resolve) => {
+    frame.onload = resolve;
+    document.body.appendChild(frame);
+  });
+  // Messages are handled in order: once this is answered, the frame's
+  // message has been handled too.
+  report(port, { kind: "frame", after: await outcome(kov.invoke("get_tauri_key")) });
 } else if (mode === "hide") {
   await kov.window.hide();
 } else if (mode === "close") {
