@@ -85,7 +85,8 @@ class Display:
         return int(fields["Width"]), int(fields["Height"])
 
     def property(self, window, name):
-        return self.run(["xprop", "-id", window, name], check=False)
+        """xprop's output for the property; `name` may be a list of arguments."""
+        return self.run(["xprop", "-id", window] + (name if isinstance(name, list) else [name]), check=False)
 
     def request_close(self, window):
         """A close request as the user makes it: Alt+F4 through the window manager."""

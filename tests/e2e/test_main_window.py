@@ -2,12 +2,20 @@
 page key in every document, the refusals a page without a grant gets, the
 exit rule and the failure report."""
 
-import json
 import os
 import signal
+import sys
 import unittest
 
-from harness import BOUND, PAGE_KEY, EndToEnd, report_script, wait_for
+from harness import HERE, PAGE_KEY, EndToEnd, report_script, wait_for
+
+sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "lib", "settings"))
+from window_icon import rgba_16  # noqa: E402
+
+
+def application_icon_16():
+    with open(os.path.join(HERE, "..", "..", "icons", "icon.ico"), "rb") as icon:
+        return rgba_16(icon.read())
 
 SEE = (". See https://docs.kovdesk.example/security/remote-access and "
        "https://docs.kovdesk.example/reference/settings#remote-ipc-access to grant remote pages access.")
@@ -54,6 +62,7 @@ class MainWindow(EndToEnd):
         actions = self.display.property(window, "_NET_WM_ALLOWED_ACTIONS")
         self.assertNotIn("MAXIMIZE", actions)
         self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+        self.assertEqual(self.window_icon(window), application_icon_16())
         # The web view keeps its data in the profile folder that the start-up
         # named in WEBVIEW2_USER_DATA_FOLDER; the application local data
         # folder is made all the same, and stays empty.
@@ -65,6 +74,13 @@ class MainWindow(EndToEnd):
         status, out, _ = program.wait()
         self.assertEqual(status, 0)
         self.assertEqual(out, "")
+
+    def window_icon(self, window):
+        """The window's 16 by 16 icon as RGBA bytes."""
+        out = self.display.property(window, "-notype -f _NET_WM_ICON 32c _NET_WM_ICON".split())
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        self.assertEqual(values[:2], [16, 16])
+        return b"".join(bytes(((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24)) for v in values[2:2 + 256])
 
     def test_startup_url_shows_the_page_with_title_and_page_key_in_every_document(self):
         url = self.server.origin + "/key"
