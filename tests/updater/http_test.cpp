@@ -21,11 +21,12 @@ std::string error_of(const HttpRequest& request) {
   return "no error";
 }
 
-// A server whose "/stall" answers with its headers and then sends nothing
-// until the test lets it go.
-class StallingServer {
+// "/stall" answers with its headers and then sends nothing until the test
+// lets it go; "/big" and "/chunked-big" send 5000 bytes, with and without
+// Content-Length.
+class BoundsServer {
  public:
-  StallingServer() {
+  BoundsServer() {
     server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
       res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink&) {
         std::unique_lock lock(mutex_);
@@ -49,7 +50,7 @@ class StallingServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
-  ~StallingServer() {
+  ~BoundsServer() {
     {
       std::lock_guard lock(mutex_);
       release_ = true;
@@ -70,7 +71,7 @@ class StallingServer {
 };
 
 TEST(HttpClient, StalledTransferFailsWithTheClientsText) {
-  StallingServer server;
+  BoundsServer server;
   HttpRequest request;
   request.url = server.url("/stall");
   request.stall_limit = std::chrono::seconds(1);
@@ -79,7 +80,7 @@ TEST(HttpClient, StalledTransferFailsWithTheClientsText) {
 }
 
 TEST(HttpClient, BodiesAboveTheBoundAreRefused) {
-  StallingServer server;
+  BoundsServer server;
   for (const char* path : {"/big", "/chunked-big"}) {
     HttpRequest request;
     request.url = server.url(path);
