@@ -84,4 +84,12 @@ std::string OsSystemHost::temp_dir() {
 
 void OsSystemHost::exit_process(int code) { std::_Exit(code); }
 
+bool OsSystemHost::runs_windows_installers() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
+}
+
 }  // namespace kov::updater
