@@ -80,9 +80,17 @@ class Display:
 
     def geometry(self, window):
         """(width, height) of the window's inside."""
+        return self._info(window)[2:]
+
+    def centre(self, window):
+        """The centre of the window's inside, on the screen."""
+        x, y, width, height = self._info(window)
+        return x + width // 2, y + height // 2
+
+    def _info(self, window):
         out = self.run(["xwininfo", "-id", window])
         fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return int(fields["Width"]), int(fields["Height"])
+        return tuple(int(fields[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def property(self, window, name):
         """xprop's output for the property; `name` may be a list of arguments."""

@@ -56,6 +56,10 @@ class MainWindow(EndToEnd):
         program = self.start()
         window = self.display.window("Kovdesk")
         self.assertEqual(self.display.geometry(window), (900, 600))
+        # Centred on the 1600 by 1200 screen, give or take the title bar.
+        x, y = self.display.centre(window)
+        self.assertLessEqual(abs(x - 800), 20)
+        self.assertLessEqual(abs(y - 600), 20)
         hints = self.display.property(window, "WM_NORMAL_HINTS")
         self.assertIn("program specified minimum size: 900 by 600", hints)
         self.assertIn("program specified maximum size: 900 by 600", hints)
