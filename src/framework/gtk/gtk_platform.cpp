@@ -51,14 +51,16 @@ void apply_functions(NativeWindow& w) {
   gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
 }
 
+// The scheme's handler is registered on the window's own web context, which
+// may outlive the window: it holds the window weakly.
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
-  const auto& settings = w->app->settings;
+  auto window = static_cast<std::weak_ptr<WindowCore>*>(data)->lock();
+  auto app = window ? window->app.lock() : nullptr;
   auto address = url::Url::parse(webkit_uri_scheme_request_get_uri(request));
   std::optional<assets::Response> response;
-  if (address && settings.assets)
-    response = assets::serve(*settings.assets, settings.content_security_policy, *address,
-                             allow_origin(w->core->initial_url), std::cerr);
+  if (app && address && app->settings.assets)
+    response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
+                             allow_origin(window->initial_url), std::cerr);
   if (!response) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read");
     webkit_uri_scheme_request_finish_error(request, error);
@@ -189,7 +191,9 @@ class GtkPlatform final : public Platform {
     auto* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     std::string scheme(asset_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset, w, nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset,
+                                           new std::weak_ptr<WindowCore>(core),
+                                           [](gpointer data) { delete static_cast<std::weak_ptr<WindowCore>*>(data); });
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
