@@ -8,7 +8,7 @@ import os
 import unittest
 
 import harness
-from harness import PAGE_KEY, EndToEnd, wait_for
+from harness import PAGE_KEY, EndToEnd, report_script, wait_for
 
 PROBE = os.environ.get("KOV_PROBE", "")
 PAGE_SCRIPT = os.path.join(harness.HERE, "..", "..", "src", "framework", "bridge", "page_script.js")
@@ -27,7 +27,15 @@ def directives(policy):
     return parsed
 
 
+# A console page that may make command calls: it reports what it gets.
+GRANTED = report_script("granted", """Promise.all([
+  __KOV__.invoke("get_tauri_key"), __KOV__.invoke("get_current_profile"), __KOV__.invoke("nope").catch(e => e)
+]).then(answers => ({answers}))""")
+
+
 class LocalPage(EndToEnd):
+    pages = {"/granted": "<!doctype html><title>granted</title>" + GRANTED}
+
     def setUp(self):
         if not PROBE:
             self.skipTest("KOV_PROBE is not set")
@@ -98,6 +106,32 @@ class LocalPage(EndToEnd):
         self.assertEqual(self.report("frame")["after"], {"answer": PAGE_KEY})
         self.display.window("Probe framed")
         self.assertEqual(self.display.windows("forged"), [])
+
+    def test_console_window_asks_before_closing_and_is_the_last_to_go(self):
+        program = self.start_probe("console")
+        profile = "probe-%d-console" % self.server.port
+        self.assertEqual(self.report("granted")["answers"], [PAGE_KEY, profile, "command nope not found"])
+        console = self.display.window("Granted console")
+        self.assertEqual(self.display.geometry(console), (700, 500))
+
+        # "main" closes unasked; the console window keeps the process alive.
+        self.display.request_close(self.display.window("Kovdesk"))
+        wait_for(lambda: not self.display.windows("Kovdesk"), "main to close")
+        self.assertTrue(program.running())
+
+        # No (or Escape) keeps the console; Yes closes it, and with it the
+        # last window, so the process ends with 0.
+        for keys in (["alt+n"], ["Escape"], ["alt+y"]):
+            self.display.request_close(console)
+            dialog = self.display.window("提示信息")
+            self.display.run(["xdotool", "windowactivate", "--sync", dialog])
+            self.display.run(["xdotool", "key"] + keys)
+            if keys != ["alt+y"]:
+                wait_for(lambda: not self.display.windows("提示信息"), "the dialog to close")
+                self.assertEqual(self.display.windows("Granted console"), [console])
+        status, out, _ = program.wait()
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "")
 
     def test_hidden_window_keeps_the_process_running(self):
         program = self.start_probe("hide")

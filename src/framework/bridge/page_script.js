@@ -5,6 +5,8 @@
 // Pages reach the native side through one global object, window.__KOV__:
 //   __KOV__.invoke(cmd, args)          command call; resolves with the answer,
 //                                      rejects with the error value (a string)
+//   __KOV__.window.create(label, { url, title, width, height, resizable })
+//                                      url: absolute, or a path of the application's pages
 //   __KOV__.window.close(label?)       close a window at once (no close request)
 //   __KOV__.window.hide(label?)        hide a window
 //   __KOV__.window.show(label?)        show a window
@@ -95,6 +97,7 @@
   const kov = {
     invoke: (cmd, args) => call(cmd, args),
     window: {
+      create: (label, options) => api("Window", "createWebview", Object.assign({ label }, options)),
       close: (label) => manage("close", label),
       hide: (label) => manage("hide", label),
       show: (label) => manage("show", label),

@@ -78,6 +78,11 @@ if (mode === "calls") {
   // Messages are handled in order: once this is answered, the frame's
   // message has been handled too.
   report(port, { kind: "frame", after: await outcome(kov.invoke("get_tauri_key")) });
+} else if (mode === "console") {
+  // A console window on "localhost", which the grants admit there.
+  await kov.window.create("admin_window", {
+    url: `http://localhost:${port}/granted`, title: "Granted console", width: 700, height: 500,
+  });
 } else if (mode === "hide") {
   await kov.window.hide();
 } else if (mode === "close") {
