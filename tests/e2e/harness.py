@@ -62,7 +62,7 @@ class Display:
         return "window id" in out
 
     def run(self, args, check=True):
-        done = subprocess.run(args, env=self.env, capture_output=True, text=True)
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=BOUND)
         if check and done.returncode != 0:
             raise RuntimeError("%s failed: %s" % (args, done.stderr))
         return done.stdout

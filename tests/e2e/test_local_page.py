@@ -62,6 +62,9 @@ class LocalPage(EndToEnd):
                          'position 0 was found, but failed regex validation ^((mailto:\\\\w+)|(tel:\\\\w+)|'
                          '(https?://\\\\w+)).+")'})
         self.assertEqual(seen["notMine"], {"rejection": "window not found"})
+        self.assertEqual(seen["badLabel"], {"rejection": "Runtime(InvalidWindowLabel)"})
+        self.assertEqual(seen["takenLabel"], {"rejection": 'WindowLabelAlreadyExists("main")'})
+        self.assertEqual(seen["badPath"], {"rejection": "InvalidUrl(EmptyHost)"})
 
         assets = seen["assets"]
         for name in ("root", "index", "missing"):

@@ -10,6 +10,7 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "framework/core/window_checks.h"
 #include "text/diagnostic.h"
 
 namespace kov::framework {
@@ -189,28 +190,32 @@ App::Built AppCore::build_window(WindowConfig config) {
   std::promise<App::Built> built;
   auto future = built.get_future();
   if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
-    return {std::nullopt, Error{"EventLoopClosed"}};
+    return {std::nullopt, runtime_error("FailedToSendMessage")};
   return future.get();
 }
 
 App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
-  if (get_window(config.label)) return {std::nullopt, Error{"WindowLabelAlreadyExists(" + config.label + ")"}};
+  if (!is_valid_label(config.label)) return {std::nullopt, runtime_error("InvalidWindowLabel")};
+  if (get_window(config.label))
+    return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
+  auto address = window_address(config.url);
+  if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
 
   // The application local data folder is made for every window, also when
   // WEBVIEW2_USER_DATA_FOLDER sends the web view's data elsewhere.
   auto base = platform->local_data_folder();
-  if (!base) return {std::nullopt, Error{"CreateWebview(\"no local data folder\")"}};
+  if (!base) return {std::nullopt, create_webview_error("no local data folder")};
   auto local = (std::filesystem::path(*base) / settings.identifier).string();
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
-  if (failed) return {std::nullopt, Error{"CreateWebview(\"" + local + ": " + failed.message() + "\")"}};
+  if (failed) return {std::nullopt, create_webview_error(local + ": " + failed.message())};
   const char* chosen = std::getenv("WEBVIEW2_USER_DATA_FOLDER");
   std::string user_data = chosen && *chosen ? chosen : local;
 
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;
   window->app = weak_from_this();
-  window->initial_url = config.url.kind == WebviewUrl::Kind::App ? app_url(config.url.value) : config.url.value;
+  window->initial_url = std::get<std::string>(address);
   window->set_url(window->initial_url);
   {
     std::lock_guard lock(mutex_);

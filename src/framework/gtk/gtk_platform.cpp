@@ -15,6 +15,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
+#include "framework/core/window_checks.h"
 #include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
@@ -149,7 +150,7 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 class GtkPlatform final : public Platform {
  public:
   std::optional<Error> init() override {
-    if (!gtk_init_check(nullptr, nullptr)) return Error{"FailedToInitializeGtk"};
+    if (!gtk_init_check(nullptr, nullptr)) return runtime_error("CreateEventLoop(\"no display\")");
     loop_thread_ = std::this_thread::get_id();
     return std::nullopt;
   }
@@ -211,7 +212,7 @@ class GtkPlatform final : public Platform {
     g_object_unref(content);
     if (!w->view) {
       delete w;
-      return Error{"CreateWebview(\"the web view could not be created\")"};
+      return create_webview_error("the web view could not be created");
     }
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 

@@ -52,6 +52,9 @@ if (mode === "calls") {
     appVersion: await outcome(kov.app.getVersion()),
     shellRefused: await outcome(kov.shell.open("https://a")),
     notMine: await outcome(kov.window.close("no_such_window")),
+    badLabel: await outcome(kov.window.create("a b")),
+    takenLabel: await outcome(kov.window.create("main")),
+    badPath: await outcome(kov.window.create("x", { url: "HTTP://" })),
     assets: {
       root: await asset("/"),
       index: await asset("/index.html"),
