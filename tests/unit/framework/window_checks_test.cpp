@@ -15,16 +15,18 @@ TEST(WindowLabel, LettersDigitsAndFourMarksOfAnyScript) {
 
 TEST(WindowAddress, AppPathsResolveAgainstTheAssetOrigin) {
   struct Case {
-    WebviewUrl url;
-    std::string address;
+    WebviewUrl::Kind kind;
+    const char* url;
+    const char* address;
   };
   const Case cases[] = {
-      {{WebviewUrl::Kind::App, "index.html"}, "kov://kovdesk.localhost/index.html"},
-      {{WebviewUrl::Kind::App, "/assets/x.js?v=1"}, "kov://kovdesk.localhost/assets/x.js?v=1"},
-      {{WebviewUrl::Kind::App, ""}, "kov://kovdesk.localhost/"},
-      {{WebviewUrl::Kind::External, "http://localhost:8080/manage/"}, "http://localhost:8080/manage/"},
+      {WebviewUrl::Kind::App, "index.html", "kov://kovdesk.localhost/index.html"},
+      {WebviewUrl::Kind::App, "/assets/x.js?v=1", "kov://kovdesk.localhost/assets/x.js?v=1"},
+      {WebviewUrl::Kind::App, "", "kov://kovdesk.localhost/"},
+      {WebviewUrl::Kind::External, "http://localhost:8080/manage/", "http://localhost:8080/manage/"},
   };
-  for (const auto& c : cases) EXPECT_EQ(std::get<std::string>(window_address(c.url)), c.address) << c.url.value;
+  for (const auto& c : cases)
+    EXPECT_EQ(std::get<std::string>(window_address({c.kind, c.url})), c.address) << c.url;
 }
 
 TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
