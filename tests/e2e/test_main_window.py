@@ -106,6 +106,23 @@ class MainWindow(EndToEnd):
         self.report("key")
         self.display.window("Kovdesk")
 
+    def test_startup_values_from_the_environment(self):
+        # Inherited values count as well as the start-up's own; an empty
+        # title is a title, an empty URL is none.
+        url = self.server.origin + "/key"
+        with self.subTest("empty title"):
+            program = self.start(env={"KOV_STARTUP_URL": url, "KOV_STARTUP_TITLE": ""})
+            self.report("key")
+            window = wait_for(lambda: self.display.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)], check=False).split(),
+                "the window")[0]
+            self.assertEqual(self.display.title(window), "")
+            program.stop()
+        with self.subTest("empty URL"):
+            self.start(env={"KOV_STARTUP_URL": "", "KOV_STARTUP_TITLE": "Unused"})
+            window = self.display.window("Kovdesk")
+            self.assertIn("program specified maximum size: 900 by 600", self.display.property(window, "WM_NORMAL_HINTS"))
+
     def test_page_without_grant_is_refused_with_the_scope_texts(self):
         for host, subject in (("127.0.0.1", "window `main` and URL `{url}`"), ("localhost", "window `main`")):
             with self.subTest(host=host):
