@@ -69,7 +69,11 @@ class Display:
 
     def windows(self, title):
         """Ids of the visible windows whose title is exactly `title`."""
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % _regex(title)], check=False)
+        return self.windows_matching("^%s$" % _regex(title))
+
+    def windows_matching(self, pattern):
+        """Ids of the visible windows whose title matches the regular expression."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern], check=False)
         return [line for line in out.split() if line]
 
     def window(self, title):
