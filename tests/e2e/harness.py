@@ -53,13 +53,21 @@ class Display:
         self.name = ":" + number.decode().strip()
         self.env = dict(os.environ, DISPLAY=self.name)
         self.env.pop("WAYLAND_DISPLAY", None)
-        self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
-                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        wait_for(lambda: self._wm_running(), "the window manager")
+        # Openbox now and then quits at once when several start together;
+        # it is started again then.
+        for _ in range(5):
+            self.wm = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            state = wait_for(lambda: ("running" if self._wm_running() else None) or
+                             ("ended" if self.wm.poll() is not None else None), "the window manager")
+            if state == "running":
+                break
+        else:
+            raise RuntimeError("openbox did not start on " + self.name)
 
     def _wm_running(self):
         out = self.run(["xprop", "-root", "_NET_SUPPORTING_WM_CHECK"], check=False)
-        return "window id" in out
+        return "window id" in out and self.wm.poll() is None
 
     def run(self, args, check=True):
         done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=BOUND)

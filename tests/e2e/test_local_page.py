@@ -120,7 +120,7 @@ class LocalPage(EndToEnd):
         # "main" closes unasked; the console window keeps the process alive.
         self.display.request_close(self.display.window("Kovdesk"))
         wait_for(lambda: not self.display.windows("Kovdesk"), "main to close")
-        self.assertTrue(program.running())
+        self.assertTrue(program.running(), program.running() or program.wait())
 
         # No (or Escape) keeps the console; Yes closes it, and with it the
         # last window, so the process ends with 0.
@@ -132,8 +132,8 @@ class LocalPage(EndToEnd):
             if keys != ["alt+y"]:
                 wait_for(lambda: not self.display.windows("提示信息"), "the dialog to close")
                 self.assertEqual(self.display.windows("Granted console"), [console])
-        status, out, _ = program.wait()
-        self.assertEqual(status, 0)
+        status, out, err = program.wait()
+        self.assertEqual(status, 0, err)
         self.assertEqual(out, "")
 
     def test_hidden_window_keeps_the_process_running(self):
@@ -145,8 +145,8 @@ class LocalPage(EndToEnd):
 
     def test_script_api_close_ends_the_process_without_a_close_request(self):
         program = self.start_probe("close")
-        status, out, _ = program.wait()
-        self.assertEqual(status, 0)
+        status, out, err = program.wait()
+        self.assertEqual(status, 0, err)
         self.assertEqual(out, "")
 
 

@@ -75,8 +75,8 @@ class MainWindow(EndToEnd):
         self.assertEqual(os.listdir(os.path.join(self.home, "local", "app.kovai.desktop")), [])
 
         self.display.request_close(window)
-        status, out, _ = program.wait()
-        self.assertEqual(status, 0)
+        status, out, err = program.wait()
+        self.assertEqual(status, 0, err)
         self.assertEqual(out, "")
 
     def window_icon(self, window):

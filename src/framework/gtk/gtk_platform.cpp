@@ -105,6 +105,12 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 
 void on_destroy(GtkWidget*, gpointer data) {
   auto* w = static_cast<NativeWindow*>(data);
+  // The window's children, the web view among them, go after this handler
+  // and may still signal (focus, address, page messages): none may reach
+  // the window state freed here.
+  g_signal_handlers_disconnect_by_data(w->window, w);
+  g_signal_handlers_disconnect_by_data(w->view, w);
+  g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
   auto core = w->core;
   auto app = w->app;
   core->native = nullptr;
