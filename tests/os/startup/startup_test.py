@@ -176,8 +176,7 @@ class StartupCase(unittest.TestCase):
         return self.platform.finish(self.start(exe, **env))
 
     def report(self):
-        with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
-            return f.read().decode("utf-8")
+        return self.report_bytes().decode("utf-8")
 
     def report_line(self, prefix):
         lines = [line for line in self.report().split("\r\n") if line.startswith(prefix)]
@@ -210,6 +209,24 @@ class StartupCase(unittest.TestCase):
             shutil.copy2(args.probe, os.path.join(runtime, "msedgewebview2.exe"))
         return exe
 
+    def expected_report(self, profile):
+        """The whole report of a start of the built program with this profile
+        and nothing else configured."""
+        return ("\r\n".join([
+            HEADER,
+            self.platform.version_line,
+            self.platform.is_win7_line,
+            'exe: Some("%s")' % debug_text(self.platform.executable_in_report(args.kovdesk), True),
+            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: None",
+            self.user_data_line(profile),
+            f'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: Some("{BROWSER_ARGUMENTS}")',
+            "ucrt_present: true",
+            "fixed_webview2_launchable(--version): true",
+        ]) + "\r\n" + CLOSING_NOTE).encode("utf-8")
+
+    def report_bytes(self):
+        with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
+            return f.read()
 
 
 class StartupProcessTest(StartupCase):
@@ -217,19 +234,7 @@ class StartupProcessTest(StartupCase):
         for _ in range(2):  # the second start replaces the first one's report
             finished = self.run_kovdesk()
             self.assert_reached_the_shell(finished)
-            expected = "\r\n".join([
-                HEADER,
-                self.platform.version_line,
-                self.platform.is_win7_line,
-                'exe: Some("%s")' % debug_text(self.platform.executable_in_report(args.kovdesk), True),
-                "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: None",
-                self.user_data_line("default"),
-                f'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: Some("{BROWSER_ARGUMENTS}")',
-                "ucrt_present: true",
-                "fixed_webview2_launchable(--version): true",
-            ]) + "\r\n" + CLOSING_NOTE
-            with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
-                self.assertEqual(f.read(), expected.encode("utf-8"))
+            self.assertEqual(self.report_bytes(), self.expected_report("default"))
             self.assertEqual(os.listdir(os.path.join(self.app, "diagnostics")), ["startup_env.txt"])
             self.assertEqual(os.path.getsize(os.path.join(self.app, "primary.lock")), 0)
             self.assertTrue(os.path.isdir(os.path.join(self.app, "profiles", "default")))
@@ -247,6 +252,15 @@ class StartupProcessTest(StartupCase):
         self.assert_reached_the_shell(third)
         self.assertEqual(self.report_line("WEBVIEW2_USER_DATA_FOLDER: "), self.user_data_line("default"),
                          "the lock is free again once the primary instance has ended")
+
+    def test_starts_at_the_same_moment_leave_one_whole_report(self):
+        started = [self.start() for _ in range(4)]
+        finished = [self.platform.finish(p) for p in started]
+        for f in finished:
+            self.assert_reached_the_shell(f)
+        profiles = ["default"] + [f"instance_{f.pid}" for f in finished]
+        self.assertIn(self.report_bytes(), [self.expected_report(p) for p in profiles])
+        self.assertEqual(os.listdir(os.path.join(self.app, "diagnostics")), ["startup_env.txt"])
 
     def test_a_runtime_that_prints_an_error_and_exits_with_1_passes(self):
         exe = self.install_copy(with_runtime_probe=True)
