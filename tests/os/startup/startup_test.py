@@ -149,8 +149,19 @@ class Wine:
         return found.stdout.split()[0]
 
     def close_box(self, p, title):
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.find_box(title), "key", "Return"],
-                       check=True, timeout=BOUND)
+        # A key pressed while the box is still being set up can be lost, so
+        # press Return until the process has ended.
+        window = self.find_box(title)
+        deadline = time.monotonic() + BOUND
+        while p.poll() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError("the box titled " + title + " did not close")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"],
+                           capture_output=True, timeout=BOUND)
+            try:
+                p.wait(timeout=1)
+            except subprocess.TimeoutExpired:
+                pass
 
     def box_output(self, title, text):
         return ""  # a real message box; standard error stays empty
@@ -170,7 +181,17 @@ class StartupCase(unittest.TestCase):
 
     def start(self, exe=None, **env):
         env.setdefault("APPDATA", self.platform.native(self.dir))
-        return self.platform.start(exe or args.kovdesk, env)
+        p = self.platform.start(exe or args.kovdesk, env)
+        self.addCleanup(self.end_if_running, p)
+        return p
+
+    @staticmethod
+    def end_if_running(p):
+        """After a failed test: nothing it started may outlive it (under Wine
+        the spawn helper takes the program with it)."""
+        if p.poll() is None:
+            p.kill()
+            p.communicate()
 
     def run_kovdesk(self, exe=None, **env):
         return self.platform.finish(self.start(exe, **env))
@@ -299,15 +320,26 @@ class StartupProcessTest(StartupCase):
             f.write('#!/bin/sh\nif [ -e "$KOV_TEST_HOLD" ]; then\n'
                     '  : > "$KOV_TEST_HOLD.started"\n  read _ < "$KOV_TEST_HOLD.fifo"\nfi\n')
         os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        self.addCleanup(self.let_go, hold)
         p = self.start(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=runtime, KOV_TEST_HOLD=hold)
         wait_until(lambda: os.path.exists(hold + ".started"), "the primary instance's version run")
         return p, hold
 
+    @staticmethod
+    def let_go(hold):
+        """Ends a version run that is waiting on the pipe, if one is."""
+        if os.path.exists(hold):
+            os.remove(hold)
+        try:
+            fifo = os.open(hold + ".fifo", os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            return  # nobody is waiting
+        os.write(fifo, b"\n")
+        os.close(fifo)
+
     def release_primary_linux(self, primary):
         p, hold = primary
-        os.remove(hold)
-        with open(hold + ".fifo", "w") as fifo:
-            fifo.write("\n")
+        self.let_go(hold)
         self.assert_reached_the_shell(self.platform.finish(p))
 
     def hold_primary_wine(self):
