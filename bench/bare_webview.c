@@ -1,5 +1,6 @@
-/* The floor for the start-up benchmark: a bare WebKitGTK window showing the
- * launcher page from a custom scheme, files read from a folder. */
+/* The floor for the benchmarks: a bare WebKitGTK window showing a page from a
+ * custom scheme, files read from a folder, with a message handler "bare" that
+ * answers each message at once, and the page's title as its window title. */
 #include <string.h>
 #include <webkit2/webkit2.h>
 
@@ -27,6 +28,18 @@ static void serve(WebKitURISchemeRequest *request, gpointer unused) {
   g_free(file);
 }
 
+static void answer(WebKitUserContentManager *manager, WebKitJavascriptResult *message, gpointer view) {
+  (void)manager;
+  (void)message;
+  webkit_web_view_evaluate_javascript(view, "window.__bareSettle('key')", -1, NULL, NULL, NULL, NULL, NULL);
+}
+
+static void retitle(WebKitWebView *view, GParamSpec *spec, gpointer window) {
+  (void)spec;
+  const char *title = webkit_web_view_get_title(view);
+  if (title) gtk_window_set_title(GTK_WINDOW(window), title);
+}
+
 int main(int argc, char **argv) {
   if (argc != 2) return 2;
   root = argv[1];
@@ -38,7 +51,12 @@ int main(int argc, char **argv) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "kov");
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 900, 600);
-  GtkWidget *view = webkit_web_view_new_with_context(context);
+  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  GtkWidget *view = GTK_WIDGET(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  g_signal_connect(content, "script-message-received::bare", G_CALLBACK(answer), view);
+  webkit_user_content_manager_register_script_message_handler(content, "bare");
+  g_signal_connect(view, "notify::title", G_CALLBACK(retitle), window);
   gtk_container_add(GTK_CONTAINER(window), view);
   g_signal_connect(window, "destroy", G_CALLBACK(gtk_main_quit), NULL);
   webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), "kov://kovdesk.localhost/index.html");

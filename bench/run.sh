@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds a release build against the stand-in services and runs the start-up
-# benchmark: the program beside a bare WebKitGTK window.
+# Builds a release build against the stand-in services and runs the
+# benchmarks, each with the program beside a bare WebKitGTK window: the start
+# (arguments go to startup_bench.py) and the command round trip.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/standin/configure.sh build/bench
-cmake --build build/bench -j 4 --target kovdesk bare_webview
+cmake --build build/bench -j 4 --target kovdesk kovdesk_roundtrip bare_webview
 python3 bench/startup_bench.py --build build/bench "$@"
+python3 bench/roundtrip_bench.py --build build/bench

@@ -62,14 +62,18 @@ class Display:
         return "window id" in out
 
     def run(self, args, check=True):
-        done = subprocess.run(args, env=self.env, capture_output=True, text=True)
+        done = subprocess.run(args, env=self.env, capture_output=True, text=True, timeout=BOUND)
         if check and done.returncode != 0:
             raise RuntimeError("%s failed: %s" % (args, done.stderr))
         return done.stdout
 
     def windows(self, title):
         """Ids of the visible windows whose title is exactly `title`."""
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", "^%s$" % _regex(title)], check=False)
+        return self.windows_matching("^%s$" % _regex(title))
+
+    def windows_matching(self, pattern):
+        """Ids of the visible windows whose title matches the regular expression."""
+        out = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern], check=False)
         return [line for line in out.split() if line]
 
     def window(self, title):
@@ -80,12 +84,21 @@ class Display:
 
     def geometry(self, window):
         """(width, height) of the window's inside."""
+        return self._info(window)[2:]
+
+    def centre(self, window):
+        """The centre of the window's inside, on the screen."""
+        x, y, width, height = self._info(window)
+        return x + width // 2, y + height // 2
+
+    def _info(self, window):
         out = self.run(["xwininfo", "-id", window])
         fields = dict(line.strip().split(":", 1) for line in out.splitlines() if ":" in line)
-        return int(fields["Width"]), int(fields["Height"])
+        return tuple(int(fields[name]) for name in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def property(self, window, name):
-        return self.run(["xprop", "-id", window, name], check=False)
+        """xprop's output for the property; `name` may be a list of arguments."""
+        return self.run(["xprop", "-id", window] + (name if isinstance(name, list) else [name]), check=False)
 
     def request_close(self, window):
         """A close request as the user makes it: Alt+F4 through the window manager."""

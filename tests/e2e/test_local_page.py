@@ -8,7 +8,7 @@ import os
 import unittest
 
 import harness
-from harness import PAGE_KEY, EndToEnd, wait_for
+from harness import PAGE_KEY, EndToEnd, report_script, wait_for
 
 PROBE = os.environ.get("KOV_PROBE", "")
 PAGE_SCRIPT = os.path.join(harness.HERE, "..", "..", "src", "framework", "bridge", "page_script.js")
@@ -27,7 +27,15 @@ def directives(policy):
     return parsed
 
 
+# A console page that may make command calls: it reports what it gets.
+GRANTED = report_script("granted", """Promise.all([
+  __KOV__.invoke("get_tauri_key"), __KOV__.invoke("get_current_profile"), __KOV__.invoke("nope").catch(e => e)
+]).then(answers => ({answers}))""")
+
+
 class LocalPage(EndToEnd):
+    pages = {"/granted": "<!doctype html><title>granted</title>" + GRANTED}
+
     def setUp(self):
         if not PROBE:
             self.skipTest("KOV_PROBE is not set")
@@ -54,6 +62,9 @@ class LocalPage(EndToEnd):
                          'position 0 was found, but failed regex validation ^((mailto:\\\\w+)|(tel:\\\\w+)|'
                          '(https?://\\\\w+)).+")'})
         self.assertEqual(seen["notMine"], {"rejection": "window not found"})
+        self.assertEqual(seen["badLabel"], {"rejection": "Runtime(InvalidWindowLabel)"})
+        self.assertEqual(seen["takenLabel"], {"rejection": 'WindowLabelAlreadyExists("main")'})
+        self.assertEqual(seen["badPath"], {"rejection": "InvalidUrl(EmptyHost)"})
 
         assets = seen["assets"]
         for name in ("root", "index", "missing"):
@@ -78,6 +89,52 @@ class LocalPage(EndToEnd):
                 self.assertEqual(assets[name]["type"], media_type)
                 self.assertIsNone(assets[name]["policy"])
                 self.assertEqual(assets[name]["allowOrigin"], ORIGIN)
+
+    def test_ask_dialog_answers_without_holding_the_event_loop(self):
+        for keys, answer in ((["alt+y"], True), (["alt+n"], False), (["Escape"], False)):
+            with self.subTest(keys=keys):
+                program = self.start_probe("ask")
+                # The page retitles its window only once a command call was
+                # answered while the dialog is open.
+                self.display.window("Probe asking")
+                dialog = self.display.window("Probe question")
+                self.display.run(["xdotool", "windowactivate", "--sync", dialog])
+                self.display.run(["xdotool", "key"] + keys)
+                self.assertEqual(self.report("ask"),
+                                 {"kind": "ask", "whileOpen": {"answer": PAGE_KEY}, "answer": {"answer": answer}})
+                program.stop()
+
+    def test_framed_document_cannot_make_calls(self):
+        self.start_probe("frame")
+        self.assertEqual(self.report("frame")["after"], {"answer": PAGE_KEY})
+        self.display.window("Probe framed")
+        self.assertEqual(self.display.windows("forged"), [])
+
+    def test_console_window_asks_before_closing_and_is_the_last_to_go(self):
+        program = self.start_probe("console")
+        profile = "probe-%d-console" % self.server.port
+        self.assertEqual(self.report("granted")["answers"], [PAGE_KEY, profile, "command nope not found"])
+        console = self.display.window("Granted console")
+        self.assertEqual(self.display.geometry(console), (700, 500))
+
+        # "main" closes unasked; the console window keeps the process alive.
+        self.display.request_close(self.display.window("Kovdesk"))
+        wait_for(lambda: not self.display.windows("Kovdesk"), "main to close")
+        self.assertTrue(program.running())
+
+        # No (or Escape) keeps the console; Yes closes it, and with it the
+        # last window, so the process ends with 0.
+        for keys in (["alt+n"], ["Escape"], ["alt+y"]):
+            self.display.request_close(console)
+            dialog = self.display.window("提示信息")
+            self.display.run(["xdotool", "windowactivate", "--sync", dialog])
+            self.display.run(["xdotool", "key"] + keys)
+            if keys != ["alt+y"]:
+                wait_for(lambda: not self.display.windows("提示信息"), "the dialog to close")
+                self.assertEqual(self.display.windows("Granted console"), [console])
+        status, out, _ = program.wait()
+        self.assertEqual(status, 0)
+        self.assertEqual(out, "")
 
     def test_hidden_window_keeps_the_process_running(self):
         program = self.start_probe("hide")

@@ -2,12 +2,20 @@
 page key in every document, the refusals a page without a grant gets, the
 exit rule and the failure report."""
 
-import json
 import os
 import signal
+import sys
 import unittest
 
-from harness import BOUND, PAGE_KEY, EndToEnd, report_script, wait_for
+from harness import HERE, PAGE_KEY, EndToEnd, report_script, wait_for
+
+sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "lib", "settings"))
+from window_icon import rgba_16  # noqa: E402
+
+
+def application_icon_16():
+    with open(os.path.join(HERE, "..", "..", "icons", "icon.ico"), "rb") as icon:
+        return rgba_16(icon.read())
 
 SEE = (". See https://docs.kovdesk.example/security/remote-access and "
        "https://docs.kovdesk.example/reference/settings#remote-ipc-access to grant remote pages access.")
@@ -48,12 +56,17 @@ class MainWindow(EndToEnd):
         program = self.start()
         window = self.display.window("Kovdesk")
         self.assertEqual(self.display.geometry(window), (900, 600))
+        # Centred on the 1600 by 1200 screen, give or take the title bar.
+        x, y = self.display.centre(window)
+        self.assertLessEqual(abs(x - 800), 20)
+        self.assertLessEqual(abs(y - 600), 20)
         hints = self.display.property(window, "WM_NORMAL_HINTS")
         self.assertIn("program specified minimum size: 900 by 600", hints)
         self.assertIn("program specified maximum size: 900 by 600", hints)
         actions = self.display.property(window, "_NET_WM_ALLOWED_ACTIONS")
         self.assertNotIn("MAXIMIZE", actions)
         self.assertIn("_NET_WM_ACTION_CLOSE", actions)
+        self.assertEqual(self.window_icon(window), application_icon_16())
         # The web view keeps its data in the profile folder that the start-up
         # named in WEBVIEW2_USER_DATA_FOLDER; the application local data
         # folder is made all the same, and stays empty.
@@ -65,6 +78,13 @@ class MainWindow(EndToEnd):
         status, out, _ = program.wait()
         self.assertEqual(status, 0)
         self.assertEqual(out, "")
+
+    def window_icon(self, window):
+        """The window's 16 by 16 icon as RGBA bytes."""
+        out = self.display.property(window, "-notype -f _NET_WM_ICON 32c _NET_WM_ICON".split())
+        values = [int(v) for v in out.split("=", 1)[1].split(",")]
+        self.assertEqual(values[:2], [16, 16])
+        return b"".join(bytes(((v >> 16) & 255, (v >> 8) & 255, v & 255, v >> 24)) for v in values[2:2 + 256])
 
     def test_startup_url_shows_the_page_with_title_and_page_key_in_every_document(self):
         url = self.server.origin + "/key"
@@ -85,6 +105,23 @@ class MainWindow(EndToEnd):
         self.start("--startup-url", self.server.origin + "/key")
         self.report("key")
         self.display.window("Kovdesk")
+
+    def test_startup_values_from_the_environment(self):
+        # Inherited values count as well as the start-up's own; an empty
+        # title is a title, an empty URL is none.
+        url = self.server.origin + "/key"
+        with self.subTest("empty title"):
+            program = self.start(env={"KOV_STARTUP_URL": url, "KOV_STARTUP_TITLE": ""})
+            self.report("key")
+            window = wait_for(lambda: self.display.run(
+                ["xdotool", "search", "--onlyvisible", "--pid", str(program.process.pid)], check=False).split(),
+                "the window")[0]
+            self.assertEqual(self.display.title(window), "")
+            program.stop()
+        with self.subTest("empty URL"):
+            self.start(env={"KOV_STARTUP_URL": "", "KOV_STARTUP_TITLE": "Unused"})
+            window = self.display.window("Kovdesk")
+            self.assertIn("program specified maximum size: 900 by 600", self.display.property(window, "WM_NORMAL_HINTS"))
 
     def test_page_without_grant_is_refused_with_the_scope_texts(self):
         for host, subject in (("127.0.0.1", "window `main` and URL `{url}`"), ("localhost", "window `main`")):

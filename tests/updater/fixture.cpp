@@ -29,7 +29,13 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-std::string quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+// Built in place: GCC 12 misreads "'" + text + "'" at -O3 (-Wrestrict).
+std::string quoted(const fs::path& path) {
+  std::string out = path.string();
+  out.insert(out.begin(), '\'');
+  out.push_back('\'');
+  return out;
+}
 
 }  // namespace
 

@@ -21,17 +21,14 @@ std::string error_of(const HttpRequest& request) {
   return "no error";
 }
 
-// A server whose one route sends part of a body and then nothing, until the
-// test lets it go.
-class StallingServer {
+// "/stall" answers with its headers and then sends nothing until the test
+// lets it go; "/big" and "/chunked-big" send 5000 bytes, with and without
+// Content-Length.
+class BoundsServer {
  public:
-  StallingServer() {
+  BoundsServer() {
     server_.Get("/stall", [this](const httplib::Request&, httplib::Response& res) {
-      res.set_chunked_content_provider("application/octet-stream", [this](std::size_t offset, httplib::DataSink& sink) {
-        if (offset == 0) {
-          sink.write("first piece", 11);
-          return true;
-        }
+      res.set_chunked_content_provider("application/octet-stream", [this](std::size_t, httplib::DataSink&) {
         std::unique_lock lock(mutex_);
         released_.wait(lock, [this] { return release_; });
         return false;
@@ -53,7 +50,7 @@ class StallingServer {
     port_ = server_.bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_.listen_after_bind(); });
   }
-  ~StallingServer() {
+  ~BoundsServer() {
     {
       std::lock_guard lock(mutex_);
       release_ = true;
@@ -74,15 +71,16 @@ class StallingServer {
 };
 
 TEST(HttpClient, StalledTransferFailsWithTheClientsText) {
-  StallingServer server;
+  BoundsServer server;
   HttpRequest request;
   request.url = server.url("/stall");
   request.stall_limit = std::chrono::seconds(1);
-  EXPECT_TRUE(error_of(request).starts_with("Operation too slow")) << error_of(request);
+  const std::string error = error_of(request);
+  EXPECT_TRUE(error.starts_with("Operation too slow")) << error;
 }
 
 TEST(HttpClient, BodiesAboveTheBoundAreRefused) {
-  StallingServer server;
+  BoundsServer server;
   for (const char* path : {"/big", "/chunked-big"}) {
     HttpRequest request;
     request.url = server.url(path);
@@ -102,7 +100,8 @@ TEST(HttpClient, OnlyHttpSchemes) {
 TEST(HttpClient, NoResponseGivesTheClientsText) {
   HttpRequest request;
   request.url = "http://127.0.0.1:1/";
-  EXPECT_TRUE(error_of(request).starts_with("Failed to connect")) << error_of(request);
+  const std::string error = error_of(request);
+  EXPECT_TRUE(error.starts_with("Failed to connect")) << error;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "fixture.h"
+#include "framework/updater/installer_commands.h"
 #include "framework/updater/updater.h"
 #include "scripted_system.h"
 
@@ -34,6 +35,7 @@ class Install : public ::testing::Test {
     system_.temp = temp_.string();
     system_.executable = "/opt/kovdesk/kovdesk";
     system_.args = {"--profile", "work"};
+    system_.windows = false;  // as this system is
   }
   void TearDown() override { fs::remove_all(folder_); }
 
@@ -47,8 +49,12 @@ class Install : public ::testing::Test {
         {"version", "2.0.2"}, {"url", server_.url("/pkg.zip")}, {"signature", signature}};
     server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
     ScriptedApp app({true, restart});
-    Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_)
-        .run_dialog_check();
+    try {
+      Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_)
+          .run_dialog_check();
+    } catch (const ScriptedSystem::Exited&) {
+      // The process ended here.
+    }
     statuses_ = app.statuses();
     progress_ = app.progress();
     questions_ = app.questions();
@@ -122,6 +128,29 @@ TEST_F(Install, WindowsInstallerIsRefusedOnThisSystem) {
                                                                 name + "', which cannot be run on this system; "
                                                                        "install the update by hand")}));
     EXPECT_TRUE(system_.log.empty());
+  }
+}
+
+TEST_F(Install, OnWindowsTheUnpackedInstallerStartsAndTheProcessEnds) {
+  system_.windows = true;
+  system_.executable = "C:\\Program Files\\Kovdesk\\kovdesk.exe";
+  const std::string shell = "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe";
+  const auto config = test_config({}, trusted_);
+  for (const char* name : {"setup.exe", "kovdesk.msi"}) {
+    SCOPED_TRACE(name);
+    fs::remove_all(temp_);
+    fs::create_directories(temp_);
+    system_.log.clear();
+    system_.started.clear();
+    const std::string package = zip({{"docs/readme.txt", "x"}, {name, "MZ"}});
+    offer(package, signed_by(package, trusted_));
+    EXPECT_EQ(statuses_, std::vector{downloaded});
+    EXPECT_EQ(system_.log, (std::vector<std::string>{"start " + shell, "exit 0"}));
+    const std::string installer = (unpacked() / name).string();
+    ASSERT_EQ(system_.started.size(), 1u);
+    EXPECT_EQ(system_.started[0], std::string(name).ends_with(".exe")
+                                      ? exe_install_command(shell, installer, config)
+                                      : msi_install_command(shell, installer, *system_.executable, config));
   }
 }
 

@@ -63,7 +63,10 @@ class StandIn:
             "version": self.manifest_version,
             "notes": "Stand-in release",
             "pub_date": "2026-01-01T00:00:00Z",
-            "platforms": {},
+            "platforms": {
+                "windows-x86_64": {"url": self.origin + "/kovdesk_%s_x64-setup.nsis.zip" % self.manifest_version,
+                                   "signature": ""},
+            },
         }
 
     def start(self):

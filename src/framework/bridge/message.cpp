@@ -12,9 +12,11 @@ std::optional<std::uint64_t> id_field(const nlohmann::json& message, const char*
 
 }  // namespace
 
-std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::string_view text) {
+std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::string_view text, std::string_view token) {
   auto message = nlohmann::json::parse(text, nullptr, false);
   if (!message.is_object()) return std::nullopt;
+  auto sent = message.find("token");
+  if (sent == message.end() || !sent->is_string() || sent->get<std::string>() != token) return std::nullopt;
   auto kind = message.find("kind");
   if (kind == message.end() || !kind->is_string()) return std::nullopt;
 
@@ -40,6 +42,10 @@ std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::str
 
 std::string json_text(const nlohmann::json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string seal_script(std::string_view token) {
+  return "window.__KOV_IPC__.seal(" + json_text(std::string(token)) + ");";
 }
 
 std::string settle_script(std::uint64_t id, const nlohmann::json& value) {

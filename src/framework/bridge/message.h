@@ -29,8 +29,12 @@ struct CallMessage {
   std::uint64_t error = 0;
 };
 
-// A page message, or nothing when it is not one the page script sends.
-std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::string_view text);
+// A page message, or nothing when it is not one the page script sends with
+// `token`.
+std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::string_view text, std::string_view token);
+
+// Hands the page script its token; run right after it.
+std::string seal_script(std::string_view token);
 
 // JSON text safe to embed in a script: invalid UTF-8 is replaced, never thrown.
 std::string json_text(const nlohmann::json& value);

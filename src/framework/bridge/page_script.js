@@ -5,6 +5,8 @@
 // Pages reach the native side through one global object, window.__KOV__:
 //   __KOV__.invoke(cmd, args)          command call; resolves with the answer,
 //                                      rejects with the error value (a string)
+//   __KOV__.window.create(label, { url, title, width, height, resizable })
+//                                      url: absolute, or a path of the application's pages
 //   __KOV__.window.close(label?)       close a window at once (no close request)
 //   __KOV__.window.hide(label?)        hide a window
 //   __KOV__.window.show(label?)        show a window
@@ -21,8 +23,12 @@
 // Without label the calling window is meant. Every call returns a Promise.
 //
 // Wire format (JSON text posted to the "kov" message handler):
-//   {"kind":"load","url":...}                                    page-load report
-//   {"kind":"call","cmd":...,"args":{...},"callback":n,"error":m[,"module":...]}
+//   {"kind":"load","url":...,"token":...}                              page-load report
+//   {"kind":"call","cmd":...,"args":{...},"callback":n,"error":m,"token":...[,"module":...]}
+// The message handler is reachable from every frame, this script runs in the
+// top frame only: the native side hands it a token right after it has run
+// (__KOV_IPC__.seal) and drops messages without it, so that a framed page of
+// another origin cannot act with its parent's rights.
 // The native side settles a call with __KOV_IPC__.settle(id, value), using
 // the callback id for an answer and the error id for a rejection, and sends
 // page events with __KOV_IPC__.event(name, payload).
@@ -30,7 +36,11 @@
   "use strict";
   if (window.__KOV_IPC__) return;
 
-  const post = (message) => window.webkit.messageHandlers.kov.postMessage(JSON.stringify(message));
+  let token = null;
+  const post = (message) => {
+    message.token = token;
+    window.webkit.messageHandlers.kov.postMessage(JSON.stringify(message));
+  };
   const pending = new Map();
   const listeners = new Map();
   // Fresh random ids, so that a page cannot guess another call's ids.
@@ -54,7 +64,16 @@
     });
   }
 
+  const report = () => post({ kind: "load", url: window.location.href });
   const ipc = {
+    // The page-load report waits for the token, which comes at once when the
+    // message channel exists.
+    seal(value) {
+      if (token !== null) return;
+      token = value;
+      if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kov) report();
+      else window.addEventListener("DOMContentLoaded", report, { once: true });
+    },
     settle(id, value) {
       const entry = pending.get(id);
       if (!entry) {
@@ -78,6 +97,7 @@
   const kov = {
     invoke: (cmd, args) => call(cmd, args),
     window: {
+      create: (label, options) => api("Window", "createWebview", Object.assign({ label }, options)),
       close: (label) => manage("close", label),
       hide: (label) => manage("hide", label),
       show: (label) => manage("show", label),
@@ -116,8 +136,4 @@
     },
   };
   Object.defineProperty(window, "__KOV__", { value: Object.freeze(kov), enumerable: true });
-
-  const report = () => post({ kind: "load", url: window.location.href });
-  if (window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kov) report();
-  else window.addEventListener("DOMContentLoaded", report, { once: true });
 })();

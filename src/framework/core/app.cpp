@@ -3,12 +3,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <random>
 #include <system_error>
 #include <thread>
 
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "framework/core/window_checks.h"
 #include "text/diagnostic.h"
 
 namespace kov::framework {
@@ -162,8 +164,20 @@ void App::restart() const {
 // ---------------------------------------------------------------------------
 // AppCore
 
+namespace {
+
+std::string random_token() {
+  std::random_device random;
+  char text[33];
+  for (int i = 0; i < 4; ++i) std::snprintf(text + 8 * i, 9, "%08x", static_cast<unsigned>(random()));
+  return std::string(text, 32);
+}
+
+}  // namespace
+
 AppCore::AppCore(Definition definition, Settings settings, std::unique_ptr<Platform> platform)
-    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)) {}
+    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)),
+      bridge_token(random_token()) {}
 
 void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op) {
   on_loop([window, op = std::move(op)] {
@@ -176,28 +190,32 @@ App::Built AppCore::build_window(WindowConfig config) {
   std::promise<App::Built> built;
   auto future = built.get_future();
   if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
-    return {std::nullopt, Error{"EventLoopClosed"}};
+    return {std::nullopt, runtime_error("FailedToSendMessage")};
   return future.get();
 }
 
 App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
-  if (get_window(config.label)) return {std::nullopt, Error{"WindowLabelAlreadyExists(" + config.label + ")"}};
+  if (!is_valid_label(config.label)) return {std::nullopt, runtime_error("InvalidWindowLabel")};
+  if (get_window(config.label))
+    return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
+  auto address = window_address(config.url);
+  if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
 
   // The application local data folder is made for every window, also when
   // WEBVIEW2_USER_DATA_FOLDER sends the web view's data elsewhere.
   auto base = platform->local_data_folder();
-  if (!base) return {std::nullopt, Error{"CreateWebview(\"no local data folder\")"}};
+  if (!base) return {std::nullopt, create_webview_error("no local data folder")};
   auto local = (std::filesystem::path(*base) / settings.identifier).string();
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
-  if (failed) return {std::nullopt, Error{"CreateWebview(\"" + local + ": " + failed.message() + "\")"}};
+  if (failed) return {std::nullopt, create_webview_error(local + ": " + failed.message())};
   const char* chosen = std::getenv("WEBVIEW2_USER_DATA_FOLDER");
   std::string user_data = chosen && *chosen ? chosen : local;
 
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;
   window->app = weak_from_this();
-  window->initial_url = config.url.kind == WebviewUrl::Kind::App ? app_url(config.url.value) : config.url.value;
+  window->initial_url = std::get<std::string>(address);
   window->set_url(window->initial_url);
   {
     std::lock_guard lock(mutex_);
@@ -279,7 +297,7 @@ void AppCore::unlisten(ListenerId id) {
 }
 
 void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text) {
-  auto message = parse_page_message(text);
+  auto message = parse_page_message(text, bridge_token);
   if (!message) return;
   if (auto* load = std::get_if<LoadReport>(&*message)) {
     window->set_url(load->url);

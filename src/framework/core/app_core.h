@@ -43,6 +43,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   const Settings settings;
   const Definition definition;
   const std::unique_ptr<Platform> platform;
+  // Proves that a page message comes from a top-level document's page
+  // script; unguessable, the same for every window of the process.
+  const std::string bridge_token;
 
   // Runs `work` on the event loop; false when the loop has ended.
   bool on_loop(std::function<void()> work) { return platform->post(std::move(work)); }

@@ -4,7 +4,6 @@
 // custom scheme on a reserved ".localhost" host (a web view cannot serve
 // https for a host of our choosing). Registered as secure and CORS-enabled.
 
-#include <string>
 #include <string_view>
 
 namespace kov::framework {
@@ -12,11 +11,5 @@ namespace kov::framework {
 inline constexpr std::string_view asset_scheme = "kov";
 inline constexpr std::string_view asset_host = "kovdesk.localhost";
 inline constexpr std::string_view asset_origin = "kov://kovdesk.localhost";
-
-// The address of a path inside the embedded pages.
-inline std::string app_url(std::string_view path) {
-  while (!path.empty() && path.front() == '/') path.remove_prefix(1);
-  return std::string(asset_origin) + "/" + std::string(path);
-}
 
 }  // namespace kov::framework

@@ -28,10 +28,9 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, CallMes
       invoke.reject(decision.rejection);
       return;
     case access::Route::ScriptApi: {
-      auto program = invoke.args().value("program", nlohmann::json()).is_string()
-                         ? invoke.args()["program"].get<std::string>()
-                         : std::string();
-      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program)) {
+      auto program = invoke.args().find("program");
+      auto program_name = program != invoke.args().end() && program->is_string() ? program->get<std::string>() : "";
+      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program_name)) {
         invoke.reject(*refusal);
         return;
       }

@@ -19,7 +19,26 @@ std::optional<Window> target_window(const Invoke& call) {
   return call.app().get_window(it->get<std::string>());
 }
 
+void create_window(Invoke call) {
+  const auto& args = call.args();
+  WindowConfig config;
+  config.label = text_field(args, "label");
+  auto url = text_field(args, "url", "index.html");
+  config.url = {url.starts_with("http") ? WebviewUrl::Kind::External : WebviewUrl::Kind::App, url};
+  config.title = text_field(args, "title");
+  if (auto it = args.find("width"); it != args.end() && it->is_number()) config.width = it->get<double>();
+  if (auto it = args.find("height"); it != args.end() && it->is_number()) config.height = it->get<double>();
+  if (auto it = args.find("resizable"); it != args.end() && it->is_boolean()) config.resizable = it->get<bool>();
+  auto built = call.app().build_window(std::move(config));
+  if (built.error) call.reject(built.error->debug);
+  else call.resolve(nullptr);
+}
+
 void window_call(Invoke call) {
+  if (call.command() == "createWebview") {
+    create_window(std::move(call));
+    return;
+  }
   auto window = target_window(call);
   if (!window) {
     call.reject("window not found");

@@ -15,6 +15,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
+#include "framework/core/window_checks.h"
 #include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
@@ -51,14 +52,16 @@ void apply_functions(NativeWindow& w) {
   gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
 }
 
+// The scheme's handler is registered on the window's own web context, which
+// may outlive the window: it holds the window weakly.
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
-  const auto& settings = w->app->settings;
+  auto window = static_cast<std::weak_ptr<WindowCore>*>(data)->lock();
+  auto app = window ? window->app.lock() : nullptr;
   auto address = url::Url::parse(webkit_uri_scheme_request_get_uri(request));
   std::optional<assets::Response> response;
-  if (address && settings.assets)
-    response = assets::serve(*settings.assets, settings.content_security_policy, *address,
-                             allow_origin(w->core->initial_url), std::cerr);
+  if (app && address && app->settings.assets)
+    response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
+                             allow_origin(window->initial_url), std::cerr);
   if (!response) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read");
     webkit_uri_scheme_request_finish_error(request, error);
@@ -147,7 +150,7 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 class GtkPlatform final : public Platform {
  public:
   std::optional<Error> init() override {
-    if (!gtk_init_check(nullptr, nullptr)) return Error{"FailedToInitializeGtk"};
+    if (!gtk_init_check(nullptr, nullptr)) return runtime_error("CreateEventLoop(\"no display\")");
     loop_thread_ = std::this_thread::get_id();
     return std::nullopt;
   }
@@ -189,13 +192,16 @@ class GtkPlatform final : public Platform {
     auto* context = webkit_web_context_new_with_website_data_manager(data);
     g_object_unref(data);
     std::string scheme(asset_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset, w, nullptr);
+    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset,
+                                           new std::weak_ptr<WindowCore>(core),
+                                           [](gpointer data) { delete static_cast<std::weak_ptr<WindowCore>*>(data); });
     auto* security = webkit_web_context_get_security_manager(context);
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
     auto* content = webkit_user_content_manager_new();
     add_document_start_script(content, page_script);
+    add_document_start_script(content, seal_script(w->app->bridge_token));
     for (const auto& script : config.init_scripts) add_document_start_script(content, script);
     g_signal_connect(content, "script-message-received::kov", G_CALLBACK(on_script_message), w);
     webkit_user_content_manager_register_script_message_handler(content, "kov");
@@ -206,7 +212,7 @@ class GtkPlatform final : public Platform {
     g_object_unref(content);
     if (!w->view) {
       delete w;
-      return Error{"CreateWebview(\"the web view could not be created\")"};
+      return create_webview_error("the web view could not be created");
     }
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 

@@ -2,6 +2,7 @@
 // step, so the application ends with its failure report.
 
 #include "framework/core/platform.h"
+#include "framework/core/window_checks.h"
 
 namespace kov::framework {
 
@@ -9,14 +10,14 @@ namespace {
 
 class NoWebView final : public Platform {
  public:
-  std::optional<Error> init() override { return Error{"CreateWebview(\"this build has no web-view back end\")"}; }
+  std::optional<Error> init() override { return create_webview_error("this build has no web-view back end"); }
   bool on_loop_thread() const override { return false; }
   bool post(std::function<void()>) override { return false; }
   void run_loop() override {}
   void quit_loop() override {}
   std::optional<Error> create_window(const std::shared_ptr<WindowCore>&, const WindowConfig&, const std::string&,
                                      const std::string&) override {
-    return Error{"CreateWebview(\"this build has no web-view back end\")"};
+    return create_webview_error("this build has no web-view back end");
   }
   void destroy(WindowCore&) override {}
   void show(WindowCore&) override {}

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string_view>
 
+#include "http_status.h"
 #include "update_error.h"
 
 namespace kov::updater {
@@ -63,12 +64,10 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   return size * count;
 }
 
-bool succeeded(long status) { return status >= 200 && status <= 299; }
-
 size_t on_body(char* data, size_t size, size_t count, void* user) {
   auto& t = *static_cast<Transfer*>(user);
   const size_t n = size * count;
-  if (!succeeded(t.response.status)) return n;  // nobody reads a failure's body
+  if (!is_success(t.response.status)) return n;  // nobody reads a failure's body
   if (t.response.body.size() + n > t.request.max_body_bytes) {
     t.too_large = true;
     return CURL_WRITEFUNC_ERROR;

@@ -10,8 +10,39 @@
 namespace kov::updater {
 namespace {
 
+namespace fs = std::filesystem;
+
+// A bare program name ("schtasks", "powershell.exe") is found by the program
+// search, in the folders of PATH; on Windows ".exe" completes a name without
+// an extension. The OS layer itself starts programs by path only.
+os::OsString find_program(const std::string& program) {
+  const os::OsString name = os::from_text(program);
+  if (program.find_first_of("/\\") != std::string::npos) return name;
+  const auto search_path = os::env("PATH");
+  if (!search_path) return name;
+#ifdef _WIN32
+  constexpr wchar_t separator = L';';
+  const os::OsString file = fs::path(name).has_extension() ? name : name + L".exe";
+#else
+  constexpr char separator = ':';
+  const os::OsString& file = name;
+#endif
+  std::size_t start = 0;
+  while (start <= search_path->size()) {
+    std::size_t end = search_path->find(separator, start);
+    if (end == os::OsString::npos) end = search_path->size();
+    if (end > start) {
+      const os::OsString candidate = os::join(search_path->substr(start, end - start), file);
+      std::error_code ec;
+      if (fs::is_regular_file(fs::path(candidate), ec)) return candidate;
+    }
+    start = end + 1;
+  }
+  return name;
+}
+
 os::Command to_os(const Command& command) {
-  os::Command out{os::from_text(command.program), {}, {}};
+  os::Command out{find_program(command.program), {}, {}};
   for (const auto& arg : command.arguments) out.args.push_back(os::from_text(arg));
   return out;
 }
@@ -52,5 +83,13 @@ std::string OsSystemHost::temp_dir() {
 }
 
 void OsSystemHost::exit_process(int code) { std::_Exit(code); }
+
+bool OsSystemHost::runs_windows_installers() {
+#ifdef _WIN32
+  return true;
+#else
+  return false;
+#endif
+}
 
 }  // namespace kov::updater

@@ -21,6 +21,7 @@ class OsSystemHost final : public SystemHost {
   std::vector<std::string> arguments() override { return arguments_; }
   std::string temp_dir() override;
   void exit_process(int code) override;
+  bool runs_windows_installers() override;
 
  private:
   std::vector<std::string> arguments_;

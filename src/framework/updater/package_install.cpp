@@ -20,7 +20,7 @@ std::string download(const std::string& url, UpdaterHost& host) {
   HttpResponse response = http_get(request, [&](std::size_t piece, std::optional<std::uint64_t> content_length) {
     host.emit(events::progress, events::progress_payload(piece, content_length));
   });
-  if (response.status < 200 || response.status > 299) {
+  if (!is_success(response.status)) {
     throw UpdateError("Network error: Download request failed with status: " + status_text(response.status));
   }
   host.emit(events::status, events::status_payload(events::downloaded));
@@ -38,13 +38,12 @@ void download_and_install(const OfferedUpdate& update, const UpdaterConfig& conf
   unpack_zip(package, folder);
   const auto installer = find_installer(folder);
   if (!installer) return;
-#ifdef _WIN32
+  if (!system.runs_windows_installers()) {
+    throw UpdateError("the update package holds the Windows installer '" +
+                      std::filesystem::path(installer->path).filename().string() +
+                      "', which cannot be run on this system; install the update by hand");
+  }
   start_installer(*installer, update.with_elevated_task, config, system);
-#else
-  throw UpdateError("the update package holds the Windows installer '" +
-                    std::filesystem::path(installer->path).filename().string() +
-                    "', which cannot be run on this system; install the update by hand");
-#endif
 }
 
 }  // namespace kov::updater

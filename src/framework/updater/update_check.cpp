@@ -4,6 +4,7 @@
 
 #include "endpoint.h"
 #include "http_client.h"
+#include "http_status.h"
 #include "manifest.h"
 #include "update_error.h"
 
@@ -25,7 +26,7 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
     } catch (const UpdateError&) {
       continue;  // no response: the next endpoint may answer
     }
-    if (response.status < 200 || response.status > 299) continue;
+    if (!is_success(response.status)) continue;
     if (response.status == 204) return std::nullopt;
     nlohmann::json document;
     try {

@@ -53,10 +53,9 @@ Updater::Updater(UpdaterConfig config, AppIdentity app, UpdaterHost& host, Syste
     : state_(std::make_shared<const State>(State{std::move(config), std::move(app), host, system})) {}
 
 void Updater::start() const {
-  if (!state_->config.active) return;
-  // Pages drive the update themselves when the built-in dialog is off; no
-  // page of this program does.
-  if (!state_->config.dialog) return;
+  // Without the built-in dialog, pages would drive the update through events;
+  // no page of this program does, so there is nothing to start then.
+  if (!state_->config.active || !state_->config.dialog) return;
   const Updater self = *this;
   state_->host.spawn([self] { self.run_dialog_check(); });
   state_->host.listen(events::check_request, [self] {

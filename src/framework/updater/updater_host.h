@@ -45,8 +45,11 @@ class SystemHost {
   virtual std::vector<std::string> arguments() = 0;
   // The system's folder for temporary files.
   virtual std::string temp_dir() = 0;
-  // Ends this process at once, running no handler of the program.
+  // Ends this process at once, running no handler of the program; never
+  // returns.
   virtual void exit_process(int code) = 0;
+  // Whether Windows installers (.exe, .msi) can run here.
+  virtual bool runs_windows_installers() = 0;
 };
 
 }  // namespace kov::updater

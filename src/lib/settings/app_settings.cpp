@@ -8,6 +8,7 @@
 #include "framework/updater/version.h"
 #include "framework/url/url.h"
 #include "lib/security/security.h"
+#include "lib/settings/window_icon.h"
 #ifdef KOV_HAS_UPDATER
 #include "lib/update/start_updater.h"
 #endif
@@ -55,6 +56,9 @@ framework::Settings build_app_settings() {
   settings.identifier = IDENTIFIER;
   settings.windows.push_back(main_window_settings());
   settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
+  settings.window_icon = {{DEFAULT_WINDOW_ICON.begin(), DEFAULT_WINDOW_ICON.end()},
+                          DEFAULT_WINDOW_ICON_SIZE,
+                          DEFAULT_WINDOW_ICON_SIZE};
   settings.content_security_policy = CONTENT_SECURITY_POLICY;
   auto grants = remote_ipc_grants();
   if (!grants) unwrap_failed("a default console address names no host");

@@ -52,6 +52,9 @@ if (mode === "calls") {
     appVersion: await outcome(kov.app.getVersion()),
     shellRefused: await outcome(kov.shell.open("https://a")),
     notMine: await outcome(kov.window.close("no_such_window")),
+    badLabel: await outcome(kov.window.create("a b")),
+    takenLabel: await outcome(kov.window.create("main")),
+    badPath: await outcome(kov.window.create("x", { url: "HTTP://" })),
     assets: {
       root: await asset("/"),
       index: await asset("/index.html"),
@@ -60,6 +63,28 @@ if (mode === "calls") {
       png: await asset("/pixel.png"),
       svg: await asset("/image.svg"),
     },
+  });
+} else if (mode === "ask") {
+  // The event loop keeps answering while the dialog waits for its answer.
+  const answer = kov.dialog.ask("Proceed with the probe?", { title: "Probe question" });
+  const whileOpen = await outcome(kov.invoke("get_tauri_key"));
+  await kov.window.setTitle("Probe asking");
+  report(port, { kind: "ask", whileOpen, answer: await outcome(answer) });
+} else if (mode === "frame") {
+  await kov.window.setTitle("Probe framed");
+  const frame = document.createElement("iframe");
+  frame.src = "/frame.html";
+  await new Promise((resolve) => {
+    frame.onload = resolve;
+    document.body.appendChild(frame);
+  });
+  // Messages are handled in order: once this is answered, the frame's
+  // message has been handled too.
+  report(port, { kind: "frame", after: await outcome(kov.invoke("get_tauri_key")) });
+} else if (mode === "console") {
+  // A console window on "localhost", which the grants admit there.
+  await kov.window.create("admin_window", {
+    url: `http://localhost:${port}/granted`, title: "Granted console", width: 700, height: 500,
   });
 } else if (mode === "hide") {
   await kov.window.hide();

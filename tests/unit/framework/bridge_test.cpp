@@ -16,14 +16,16 @@ TEST(PageScript, IsEmbeddedByteForByte) {
 }
 
 TEST(PageMessage, LoadReportCarriesTheUrl) {
-  auto message = parse_page_message(R"({"kind":"load","url":"kov://kovdesk.localhost/index.html"})");
+  auto message = parse_page_message(R"({"kind":"load","url":"kov://kovdesk.localhost/index.html","token":"t0k"})", "t0k");
   ASSERT_TRUE(message);
   EXPECT_EQ(std::get<LoadReport>(*message).url, "kov://kovdesk.localhost/index.html");
 }
 
 TEST(PageMessage, CallCarriesNameArgumentsIdsAndModule) {
   auto message = parse_page_message(
-      R"({"kind":"call","cmd":"manage","args":{"op":"close"},"callback":4294967295,"error":7,"module":"Window"})");
+      R"({"kind":"call","cmd":"manage","args":{"op":"close"},"callback":4294967295,"error":7,"module":"Window",)"
+      R"("token":"t0k"})",
+      "t0k");
   ASSERT_TRUE(message);
   const auto& call = std::get<CallMessage>(*message);
   EXPECT_EQ(call.command, "manage");
@@ -34,7 +36,7 @@ TEST(PageMessage, CallCarriesNameArgumentsIdsAndModule) {
 }
 
 TEST(PageMessage, CallWithoutArgumentsGetsAnEmptyObject) {
-  auto message = parse_page_message(R"({"kind":"call","cmd":"get_args","callback":1,"error":2})");
+  auto message = parse_page_message(R"({"kind":"call","cmd":"get_args","callback":1,"error":2,"token":"t0k"})", "t0k");
   ASSERT_TRUE(message);
   const auto& call = std::get<CallMessage>(*message);
   EXPECT_EQ(call.args, nlohmann::json::object());
@@ -43,13 +45,25 @@ TEST(PageMessage, CallWithoutArgumentsGetsAnEmptyObject) {
 
 TEST(PageMessage, MalformedMessagesAreDropped) {
   for (const char* text : {
-           "", "not json", "[]", R"({"kind":"load"})", R"({"kind":"load","url":5})", R"({"kind":"other"})",
-           R"({"cmd":"x","callback":1,"error":2})", R"({"kind":"call","callback":1,"error":2})",
-           R"({"kind":"call","cmd":"x","error":2})", R"({"kind":"call","cmd":"x","callback":-1,"error":2})",
-           R"({"kind":"call","cmd":"x","callback":1.5,"error":2})",
-           R"({"kind":"call","cmd":"x","callback":1,"error":2,"module":3})",
+           "", "not json", "[]", R"({"kind":"load","token":"t0k"})", R"({"kind":"load","url":5,"token":"t0k"})",
+           R"({"kind":"other","token":"t0k"})", R"({"cmd":"x","callback":1,"error":2,"token":"t0k"})",
+           R"({"kind":"call","callback":1,"error":2,"token":"t0k"})",
+           R"({"kind":"call","cmd":"x","error":2,"token":"t0k"})",
+           R"({"kind":"call","cmd":"x","callback":-1,"error":2,"token":"t0k"})",
+           R"({"kind":"call","cmd":"x","callback":1.5,"error":2,"token":"t0k"})",
+           R"({"kind":"call","cmd":"x","callback":1,"error":2,"module":3,"token":"t0k"})",
        }) {
-    EXPECT_FALSE(parse_page_message(text)) << text;
+    EXPECT_FALSE(parse_page_message(text, "t0k")) << text;
+  }
+}
+
+TEST(PageMessage, MessagesWithoutTheTokenAreDropped) {
+  for (const char* text : {
+           R"({"kind":"load","url":"http://x/"})", R"({"kind":"load","url":"http://x/","token":null})",
+           R"({"kind":"load","url":"http://x/","token":"T0K"})",
+           R"({"kind":"call","cmd":"get_args","callback":1,"error":2,"token":"t0"})",
+       }) {
+    EXPECT_FALSE(parse_page_message(text, "t0k")) << text;
   }
 }
 

@@ -20,7 +20,8 @@ UpdaterConfig passive() {
 
 TEST(InstallerStart, InstallerProgramStartsThroughTheShellAndEnds) {
   ScriptedSystem system;
-  start_installer({Installer::Kind::exe, "C:\\Temp\\.tmpX\\setup.exe"}, true, passive(), system);
+  EXPECT_THROW(start_installer({Installer::Kind::exe, "C:\\Temp\\.tmpX\\setup.exe"}, true, passive(), system),
+               ScriptedSystem::Exited);
   EXPECT_EQ(system.log, (std::vector<std::string>{"start " + shell, "exit 0"}));
   EXPECT_EQ(system.started.at(0), exe_install_command(shell, "C:\\Temp\\.tmpX\\setup.exe", passive()));
 }
@@ -71,7 +72,8 @@ TEST(InstallerStart, WindowsInstallerRoads) {
     system.can_move = c.can_move;
     system.unstartable = c.unstartable;
     system.executable = c.executable;
-    start_installer({Installer::Kind::msi, msi}, c.elevated, passive(), system);
+    EXPECT_THROW(start_installer({Installer::Kind::msi, msi}, c.elevated, passive(), system), ScriptedSystem::Exited)
+        << c.name;
     EXPECT_EQ(system.log, c.log) << c.name;
     if (!c.package_given_to_shell.empty()) {
       ASSERT_EQ(system.started.size(), 1u) << c.name;
@@ -86,7 +88,7 @@ TEST(InstallerStart, WithoutSystemRootTheBareNamesAreUsed) {
   ScriptedSystem system;
   system.env.clear();
   system.unstartable = {"powershell.exe"};
-  start_installer({Installer::Kind::msi, msi}, false, passive(), system);
+  EXPECT_THROW(start_installer({Installer::Kind::msi, msi}, false, passive(), system), ScriptedSystem::Exited);
   EXPECT_EQ(system.log, (std::vector<std::string>{"start powershell.exe", "start msiexec.exe", "exit 0"}));
   EXPECT_EQ(system.started.at(0), msi_direct_command(std::nullopt, msi, passive()));
 }

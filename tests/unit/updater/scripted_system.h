@@ -1,6 +1,7 @@
 // A machine as the updater's system side sees it, for tests: which programs
 // start, what the waited-for ones answer, whether files move; every call is
-// recorded, and ending the process only records the exit code.
+// recorded. Ending the process records the exit code and throws Exited, which
+// stands for the end: nothing after it runs.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,8 @@ namespace kov::updater {
 
 class ScriptedSystem final : public SystemHost {
  public:
+  struct Exited {};
+
   std::map<std::string, std::string> env = {{"SYSTEMROOT", "C:\\Windows"}};
   std::optional<std::string> executable = "C:\\Program Files\\Kovdesk\\kovdesk.exe";
   std::map<std::string, int> exit_codes;  // by the command's first argument, for run_process
@@ -22,6 +25,7 @@ class ScriptedSystem final : public SystemHost {
   bool can_move = true;
   std::string temp = "C:\\Temp\\";
   std::vector<std::string> args;
+  bool windows = true;
 
   std::vector<std::string> log;
   std::vector<Command> started;
@@ -53,7 +57,9 @@ class ScriptedSystem final : public SystemHost {
   void exit_process(int code) override {
     log.push_back("exit " + std::to_string(code));
     exited = code;
+    throw Exited{};
   }
+  bool runs_windows_installers() override { return windows; }
 };
 
 }  // namespace kov::updater

@@ -99,12 +99,23 @@ class UpdateDialogs(unittest.TestCase):
 
     def answer(self, title, key):
         """Answers one of the open dialogs titled `title` (with several open,
-        the window manager decides which one gets the key)."""
-        window = self.display.window(title)
-        shown = len(self.display.windows(title))
-        self.display.run(["xdotool", "windowactivate", "--sync", window])
-        self.display.run(["xdotool", "key", key])
-        wait_for(lambda: len(self.display.windows(title)) < shown, "a dialog '%s' to close" % title)
+        the window manager decides which one gets the key). A key that went
+        astray while the window manager was still raising the dialog is sent
+        again."""
+        shown = len(wait_for(lambda: self.display.windows(title), "a dialog '%s'" % title))
+        closed = lambda: len(self.display.windows(title)) < shown
+        for _ in range(5):
+            window = (self.display.windows(title) or [None])[0]
+            if window is None:
+                break
+            self.display.run(["xdotool", "windowactivate", "--sync", window], check=False)
+            self.display.run(["xdotool", "key", key])
+            try:
+                wait_for(closed, "a dialog '%s' to close" % title, timeout=10)
+                return
+            except TimeoutError:
+                continue
+        self.assertTrue(closed(), "a dialog '%s' did not close" % title)
 
     def test_yes_downloads_with_progress_then_asks_to_restart(self):
         self.offer("2.0.2")

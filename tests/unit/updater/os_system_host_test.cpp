@@ -1,0 +1,69 @@
+// The updater's system side on the real OS layer: the program search for
+// bare names, exit statuses, moving a file over another.
+#include "framework/updater/os_system_host.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "os/os.h"
+
+namespace kov::updater {
+namespace {
+
+namespace fs = std::filesystem;
+
+#ifdef _WIN32
+const Command exits_with_3{"cmd", {"/c", "exit 3"}};
+#else
+const Command exits_with_3{"sh", {"-c", "exit 3"}};
+#endif
+
+TEST(OsSystemHost, BareNamesAreFoundByTheProgramSearch) {
+  OsSystemHost system({});
+  EXPECT_EQ(system.run_process(exits_with_3), 3);
+  EXPECT_EQ(system.run_process({"kovdesk-no-such-program", {}}), std::nullopt);
+  EXPECT_TRUE(system.start_process({"kovdesk-no-such-program", {}}).has_value());
+}
+
+#ifdef _WIN32
+// The Task Scheduler's command line is found by its bare name and runs
+// (what it answers is the system's: Wine's stand-in says yes to any query).
+TEST(OsSystemHost, SchtasksIsFoundAndRuns) {
+  OsSystemHost system({});
+  EXPECT_TRUE(system.run_process({"schtasks", {"/QUERY", "/TN", "Update kovdesk - Skip UAC"}}).has_value());
+}
+#endif
+
+TEST(OsSystemHost, MovesAFileOverAnother) {
+  const fs::path folder = fs::temp_directory_path() / ("kov-move-" + std::to_string(os::process_id()));
+  fs::create_directories(folder);
+  std::ofstream(folder / "from.msi") << "new";
+  std::ofstream(folder / "to.msi") << "old";
+  OsSystemHost system({});
+  const auto text = [](const fs::path& p) {
+    const auto u = p.u8string();
+    return std::string(u.begin(), u.end());
+  };
+  EXPECT_TRUE(system.move_file(text(folder / "from.msi"), text(folder / "to.msi")));
+  std::stringstream moved;
+  moved << std::ifstream(folder / "to.msi").rdbuf();
+  EXPECT_EQ(moved.str(), "new");
+  EXPECT_FALSE(fs::exists(folder / "from.msi"));
+  EXPECT_FALSE(system.move_file(text(folder / "from.msi"), text(folder / "to.msi")));
+  fs::remove_all(folder);
+}
+
+TEST(OsSystemHost, TheExecutableAndTheTemporaryFolder) {
+  OsSystemHost system({"--profile", "work"});
+  const auto executable = system.executable_path();
+  ASSERT_TRUE(executable.has_value());
+  EXPECT_TRUE(fs::exists(fs::u8path(*executable)));
+  EXPECT_TRUE(fs::is_directory(fs::u8path(system.temp_dir())));
+  EXPECT_EQ(system.arguments(), (std::vector<std::string>{"--profile", "work"}));
+}
+
+}  // namespace
+}  // namespace kov::updater
