@@ -149,8 +149,19 @@ class Wine:
         return found.stdout.split()[0]
 
     def close_box(self, p, title):
-        subprocess.run(["xdotool", "windowfocus", "--sync", self.find_box(title), "key", "Return"],
-                       check=True, timeout=BOUND)
+        # A key pressed while the box is still being set up can be lost, so
+        # press Return until the process has ended.
+        window = self.find_box(title)
+        deadline = time.monotonic() + BOUND
+        while p.poll() is None:
+            if time.monotonic() > deadline:
+                raise AssertionError("the box titled " + title + " did not close")
+            subprocess.run(["xdotool", "windowfocus", "--sync", window, "key", "Return"],
+                           capture_output=True, timeout=BOUND)
+            try:
+                p.wait(timeout=1)
+            except subprocess.TimeoutExpired:
+                pass
 
     def box_output(self, title, text):
         return ""  # a real message box; standard error stays empty
@@ -170,14 +181,23 @@ class StartupCase(unittest.TestCase):
 
     def start(self, exe=None, **env):
         env.setdefault("APPDATA", self.platform.native(self.dir))
-        return self.platform.start(exe or args.kovdesk, env)
+        p = self.platform.start(exe or args.kovdesk, env)
+        self.addCleanup(self.end_if_running, p)
+        return p
+
+    @staticmethod
+    def end_if_running(p):
+        """After a failed test: nothing it started may outlive it (under Wine
+        the spawn helper takes the program with it)."""
+        if p.poll() is None:
+            p.kill()
+            p.communicate()
 
     def run_kovdesk(self, exe=None, **env):
         return self.platform.finish(self.start(exe, **env))
 
     def report(self):
-        with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
-            return f.read().decode("utf-8")
+        return self.report_bytes().decode("utf-8")
 
     def report_line(self, prefix):
         lines = [line for line in self.report().split("\r\n") if line.startswith(prefix)]
@@ -210,6 +230,24 @@ class StartupCase(unittest.TestCase):
             shutil.copy2(args.probe, os.path.join(runtime, "msedgewebview2.exe"))
         return exe
 
+    def expected_report(self, profile):
+        """The whole report of a start of the built program with this profile
+        and nothing else configured."""
+        return ("\r\n".join([
+            HEADER,
+            self.platform.version_line,
+            self.platform.is_win7_line,
+            'exe: Some("%s")' % debug_text(self.platform.executable_in_report(args.kovdesk), True),
+            "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: None",
+            self.user_data_line(profile),
+            f'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: Some("{BROWSER_ARGUMENTS}")',
+            "ucrt_present: true",
+            "fixed_webview2_launchable(--version): true",
+        ]) + "\r\n" + CLOSING_NOTE).encode("utf-8")
+
+    def report_bytes(self):
+        with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
+            return f.read()
 
 
 class StartupProcessTest(StartupCase):
@@ -217,19 +255,7 @@ class StartupProcessTest(StartupCase):
         for _ in range(2):  # the second start replaces the first one's report
             finished = self.run_kovdesk()
             self.assert_reached_the_shell(finished)
-            expected = "\r\n".join([
-                HEADER,
-                self.platform.version_line,
-                self.platform.is_win7_line,
-                'exe: Some("%s")' % debug_text(self.platform.executable_in_report(args.kovdesk), True),
-                "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER: None",
-                self.user_data_line("default"),
-                f'WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: Some("{BROWSER_ARGUMENTS}")',
-                "ucrt_present: true",
-                "fixed_webview2_launchable(--version): true",
-            ]) + "\r\n" + CLOSING_NOTE
-            with open(os.path.join(self.app, "diagnostics", "startup_env.txt"), "rb") as f:
-                self.assertEqual(f.read(), expected.encode("utf-8"))
+            self.assertEqual(self.report_bytes(), self.expected_report("default"))
             self.assertEqual(os.listdir(os.path.join(self.app, "diagnostics")), ["startup_env.txt"])
             self.assertEqual(os.path.getsize(os.path.join(self.app, "primary.lock")), 0)
             self.assertTrue(os.path.isdir(os.path.join(self.app, "profiles", "default")))
@@ -247,6 +273,15 @@ class StartupProcessTest(StartupCase):
         self.assert_reached_the_shell(third)
         self.assertEqual(self.report_line("WEBVIEW2_USER_DATA_FOLDER: "), self.user_data_line("default"),
                          "the lock is free again once the primary instance has ended")
+
+    def test_starts_at_the_same_moment_leave_one_whole_report(self):
+        started = [self.start() for _ in range(4)]
+        finished = [self.platform.finish(p) for p in started]
+        for f in finished:
+            self.assert_reached_the_shell(f)
+        profiles = ["default"] + [f"instance_{f.pid}" for f in finished]
+        self.assertIn(self.report_bytes(), [self.expected_report(p) for p in profiles])
+        self.assertEqual(os.listdir(os.path.join(self.app, "diagnostics")), ["startup_env.txt"])
 
     def test_a_runtime_that_prints_an_error_and_exits_with_1_passes(self):
         exe = self.install_copy(with_runtime_probe=True)
@@ -285,15 +320,26 @@ class StartupProcessTest(StartupCase):
             f.write('#!/bin/sh\nif [ -e "$KOV_TEST_HOLD" ]; then\n'
                     '  : > "$KOV_TEST_HOLD.started"\n  read _ < "$KOV_TEST_HOLD.fifo"\nfi\n')
         os.chmod(script, os.stat(script).st_mode | stat.S_IXUSR)
+        self.addCleanup(self.let_go, hold)
         p = self.start(WEBVIEW2_BROWSER_EXECUTABLE_FOLDER=runtime, KOV_TEST_HOLD=hold)
         wait_until(lambda: os.path.exists(hold + ".started"), "the primary instance's version run")
         return p, hold
 
+    @staticmethod
+    def let_go(hold):
+        """Ends a version run that is waiting on the pipe, if one is."""
+        if os.path.exists(hold):
+            os.remove(hold)
+        try:
+            fifo = os.open(hold + ".fifo", os.O_WRONLY | os.O_NONBLOCK)
+        except OSError:
+            return  # nobody is waiting
+        os.write(fifo, b"\n")
+        os.close(fifo)
+
     def release_primary_linux(self, primary):
         p, hold = primary
-        os.remove(hold)
-        with open(hold + ".fifo", "w") as fifo:
-            fifo.write("\n")
+        self.let_go(hold)
         self.assert_reached_the_shell(self.platform.finish(p))
 
     def hold_primary_wine(self):

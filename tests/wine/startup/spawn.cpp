@@ -6,7 +6,8 @@
 //
 // Sets each NAME=VALUE (removes each bare NAME), starts the program with
 // this process's standard handles, prints "pid <id>" at once, waits for it
-// and prints "exit <code in hex>".
+// and prints "exit <code in hex>". The program ends with this helper: a test
+// that kills the helper leaves nothing behind.
 #include <windows.h>
 
 #include <cstdio>
@@ -42,12 +43,19 @@ int wmain(int argc, wchar_t** argv) {
         DuplicateHandle(GetCurrentProcess(), GetStdHandle(ids[s]), GetCurrentProcess(), slots[s], 0, TRUE,
                         DUPLICATE_SAME_ACCESS);
     }
+    const HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+
     PROCESS_INFORMATION pi{};
-    if (!command_line || !CreateProcessW(program.c_str(), command_line->data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                         nullptr, &si, &pi)) {
+    if (!command_line || !CreateProcessW(program.c_str(), command_line->data(), nullptr, nullptr, TRUE,
+                                         CREATE_SUSPENDED, nullptr, nullptr, &si, &pi)) {
         std::fprintf(stderr, "spawn: cannot start the program (error %lu)\n", GetLastError());
         return 2;
     }
+    AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
     std::printf("pid %lu\n", pi.dwProcessId);
     std::fflush(stdout);
     WaitForSingleObject(pi.hProcess, INFINITE);
