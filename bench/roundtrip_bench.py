@@ -7,31 +7,16 @@ floor). Prints the median time per call and the ratio."""
 
 import argparse
 import os
-import shutil
-import statistics
-import subprocess
-import sys
-import tempfile
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-
-from harness import Display, wait_for  # noqa: E402
+from compare import HERE, print_comparison, running
+from harness import Display, wait_for
 
 
 def measure(display, command):
-    home = tempfile.mkdtemp(prefix="kov-bench-")
-    env = dict(display.env, APPDATA=os.path.join(home, "roaming"), XDG_DATA_HOME=os.path.join(home, "local"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with running(display, command):
         window = wait_for(lambda: display.windows_matching("^done "), "the round trips", timeout=120)[0]
         _, calls, milliseconds = display.title(window).split()
         return float(milliseconds) * 1000 / int(calls)
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(home, True)
 
 
 def main():
@@ -51,10 +36,7 @@ def main():
     finally:
         display.close()
 
-    for name, values in times.items():
-        print("%-8s median %6.1f us per call  (min %6.1f, max %6.1f, %d runs)" % (
-            name, statistics.median(values), min(values), max(values), len(values)))
-    print("ratio    %.2f" % (statistics.median(times["kovdesk"]) / statistics.median(times["bare"])))
+    print_comparison(times, "us per call")
 
 
 if __name__ == "__main__":

@@ -9,35 +9,20 @@ Needs a build whose deployment values point at the stand-in services on port
 
 import argparse
 import os
-import shutil
-import statistics
-import subprocess
-import sys
-import tempfile
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "e2e"))
-
-from harness import Display  # noqa: E402
-from standin import StandIn  # noqa: E402
+from compare import print_comparison, running
+from harness import Display
+from standin import StandIn
 
 
 def measure(display, server, command, timeout=60):
-    home = tempfile.mkdtemp(prefix="kov-bench-")
-    env = dict(display.env, APPDATA=os.path.join(home, "roaming"), XDG_DATA_HOME=os.path.join(home, "local"),
-               XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_CONFIG_HOME=os.path.join(home, "config"), HOME=home)
     while not server.requests.empty():
         server.requests.get()
     started = time.monotonic()
-    process = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    try:
+    with running(display, command):
         server.wait_request(lambda path: "kovconfig_" in path, timeout)
-        return time.monotonic() - started
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(home, True)
+        return 1000 * (time.monotonic() - started)
 
 
 def main():
@@ -62,10 +47,7 @@ def main():
         server.stop()
         display.close()
 
-    for name, values in times.items():
-        print("%-8s median %6.1f ms  (min %6.1f, max %6.1f, %d runs)" % (
-            name, 1000 * statistics.median(values), 1000 * min(values), 1000 * max(values), len(values)))
-    print("ratio    %.2f" % (statistics.median(times["kovdesk"]) / statistics.median(times["bare"])))
+    print_comparison(times, "ms")
 
 
 if __name__ == "__main__":
