@@ -3,7 +3,12 @@
 add_compile_options(-Wall -Wextra -Wpedantic -Werror)
 
 if(KOV_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # Without the dynamic type check (vptr): JavaScriptCore, built without type
+  # information, releases its own shared pointers through the program's
+  # sanitized copy of libstdc++'s control-block code, which the check then
+  # misreports as a call on an object of the wrong type.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

@@ -110,10 +110,39 @@ class Display:
 
     def request_close(self, window):
         """A close request as the user makes it: Alt+F4 through the window manager."""
+        self.press(window, "alt+F4")
+
+    def close_unasked(self, window):
+        """Requests closing a window that closes without asking, until it is
+        gone."""
+        self._request_close_until(window, lambda: window not in self.windows_matching(""), "window %s to go" % window)
+
+    def close_asking(self, window, dialog_title):
+        """Requests closing a window that asks first; gives the dialog."""
+        return self._request_close_until(window, lambda: (self.windows(dialog_title) or [None])[0],
+                                         "the dialog '%s'" % dialog_title)
+
+    def _request_close_until(self, window, outcome, what):
+        # Under load the window manager now and then drops the key; a request
+        # that had no outcome is made again.
+        for _ in range(5):
+            self.request_close(window)
+            try:
+                return wait_for(outcome, what, 10)
+            except TimeoutError:
+                continue
+        raise TimeoutError("no " + what)
+
+    def press(self, window, *keys):
+        """Types the keys into the window as the user would."""
         # Keys sent to a window directly never reach the window manager's
-        # bindings: focus it, then type through the X test extension.
-        self.run(["xdotool", "windowactivate", "--sync", window])
-        self.run(["xdotool", "key", "alt+F4"])
+        # bindings: focus it (a window that has just appeared may still take
+        # the focus), then type through the X test extension.
+        def active():
+            self.run(["xdotool", "windowactivate", "--sync", window], check=False)
+            return self.run(["xdotool", "getactivewindow"], check=False).strip() == window
+        wait_for(active, "window %s to take the focus" % window)
+        self.run(["xdotool", "key"] + list(keys))
 
     def screenshot(self, path):
         self.run(["import", "-window", "root", path])

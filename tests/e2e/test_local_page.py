@@ -98,8 +98,7 @@ class LocalPage(EndToEnd):
                 # answered while the dialog is open.
                 self.display.window("Probe asking")
                 dialog = self.display.window("Probe question")
-                self.display.run(["xdotool", "windowactivate", "--sync", dialog])
-                self.display.run(["xdotool", "key"] + keys)
+                self.display.press(dialog, *keys)
                 self.assertEqual(self.report("ask"),
                                  {"kind": "ask", "whileOpen": {"answer": PAGE_KEY}, "answer": {"answer": answer}})
                 program.stop()
@@ -116,19 +115,19 @@ class LocalPage(EndToEnd):
         self.assertEqual(self.report("granted")["answers"], [PAGE_KEY, profile, "command nope not found"])
         console = self.display.window("Granted console")
         self.assertEqual(self.display.geometry(console), (700, 500))
+        # The new window takes the focus first.
+        wait_for(lambda: self.display.run(["xdotool", "getactivewindow"], check=False).strip() == console,
+                 "the console window to take the focus")
 
         # "main" closes unasked; the console window keeps the process alive.
-        self.display.request_close(self.display.window("Kovdesk"))
-        wait_for(lambda: not self.display.windows("Kovdesk"), "main to close")
+        self.display.close_unasked(self.display.window("Kovdesk"))
         self.assertTrue(program.running(), program.running() or program.wait())
 
         # No (or Escape) keeps the console; Yes closes it, and with it the
         # last window, so the process ends with 0.
         for keys in (["alt+n"], ["Escape"], ["alt+y"]):
-            self.display.request_close(console)
-            dialog = self.display.window("提示信息")
-            self.display.run(["xdotool", "windowactivate", "--sync", dialog])
-            self.display.run(["xdotool", "key"] + keys)
+            dialog = self.display.close_asking(console, "提示信息")
+            self.display.press(dialog, *keys)
             if keys != ["alt+y"]:
                 wait_for(lambda: not self.display.windows("提示信息"), "the dialog to close")
                 self.assertEqual(self.display.windows("Granted console"), [console])

@@ -74,7 +74,7 @@ class MainWindow(EndToEnd):
         wait_for(lambda: os.path.isdir(os.path.join(profile, "storage")), "web view data in the profile folder")
         self.assertEqual(os.listdir(os.path.join(self.home, "local", "app.kovai.desktop")), [])
 
-        self.display.request_close(window)
+        self.display.close_unasked(window)
         status, out, err = program.wait()
         self.assertEqual(status, 0, err)
         self.assertEqual(out, "")
