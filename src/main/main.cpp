@@ -1,7 +1,7 @@
 #include "main/startup.h"
 #include "os/os.h"
 
-int main(int argc, char** argv) {
-    kov::startup::run(kov::os::arguments(argc, argv));
+int main() {
+    kov::startup::run(kov::os::arguments());
     return 0;
 }

@@ -142,7 +142,8 @@ std::uint32_t process_id();
 Result<OsString> executable_path();
 // The command line as texts, program path first: on Windows split from the
 // process's own command line by the Windows rules, on POSIX argv unchanged.
-std::vector<std::string> arguments(int argc, char** argv);
+// Read afresh at every call.
+std::vector<std::string> arguments();
 
 // ---------------------------------------------------------------------------
 // Child processes

@@ -1,6 +1,6 @@
 #include "lib/commands/dispatch_command.h"
 
-#include "lib/commands/command_line.h"
+#include "os/os.h"
 #include "lib/page_key/page_key.h"
 #include "lib/profile/current_profile.h"
 
@@ -11,7 +11,7 @@ void dispatch_command(framework::Invoke call) {
   if (name == "get_tauri_key") {
     call.resolve(std::string(page_key()));
   } else if (name == "get_args") {
-    call.resolve(command_line());
+    call.resolve(os::arguments());
   } else if (name == "get_current_profile") {
     call.resolve(current_profile());
   } else {

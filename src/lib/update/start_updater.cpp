@@ -4,7 +4,7 @@
 
 #include "framework/updater/os_system_host.h"
 #include "framework/updater/updater.h"
-#include "lib/commands/command_line.h"
+#include "os/os.h"
 
 namespace kov::shell {
 namespace {
@@ -40,7 +40,7 @@ class FrameworkUpdaterHost final : public updater::UpdaterHost {
 };
 
 std::vector<std::string> arguments_without_program() {
-  auto arguments = command_line();
+  auto arguments = os::arguments();
   if (!arguments.empty()) arguments.erase(arguments.begin());
   return arguments;
 }

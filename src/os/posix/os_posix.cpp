@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -178,7 +180,19 @@ Result<OsString> executable_path() {
     }
 }
 
-std::vector<std::string> arguments(int argc, char** argv) { return std::vector<std::string>(argv, argv + argc); }
+std::vector<std::string> arguments() {
+    // The kernel's record of argv: NUL-terminated texts, in order.
+    std::ifstream file("/proc/self/cmdline", std::ios::binary);
+    const std::string recorded{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::string> args;
+    for (std::size_t at = 0; at < recorded.size();) {
+        std::size_t end = recorded.find('\0', at);
+        if (end == std::string::npos) end = recorded.size();
+        args.push_back(recorded.substr(at, end - at));
+        at = end + 1;
+    }
+    return args;
+}
 
 // ---------------------------------------------------------------------------
 // Child processes

@@ -211,7 +211,7 @@ Result<OsString> executable_path() {
     }
 }
 
-std::vector<std::string> arguments(int, char**) {
+std::vector<std::string> arguments() {
     std::vector<std::string> args;
     for (const auto& arg : text::split_command_line(std::wstring_view(GetCommandLineW())))
         args.push_back(lossy_utf8(arg));

@@ -26,11 +26,11 @@
 #include <unistd.h>
 #endif
 
-int main(int argc, char** argv) {
+int main() {
 #ifdef _WIN32
     _setmode(_fileno(stdout), _O_BINARY);
 #endif
-    const auto args = kov::os::arguments(argc, argv);
+    const auto args = kov::os::arguments();
     const std::string mode = kov::os::env_text("KOV_PROBE_MODE").value_or("");
     if (mode == "fail") {
         std::fputs("msedgewebview2: cannot start the browser process\n", stderr);
