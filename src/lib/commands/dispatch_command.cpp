@@ -1,8 +1,8 @@
 #include "lib/commands/dispatch_command.h"
 
-#include "os/os.h"
 #include "lib/page_key/page_key.h"
 #include "lib/profile/current_profile.h"
+#include "os/os.h"
 
 namespace kov::shell {
 
