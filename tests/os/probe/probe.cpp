@@ -8,6 +8,9 @@
 //                input holds; exit 7
 //   record       as echo, but into the file KOV_PROBE_RECORD names, for
 //                callers that discard the output
+//   args         write its arguments, one per line in diagnostic form, into
+//                the file KOV_PROBE_RECORD names (replaced in one step once
+//                complete), without touching standard input; exit 0
 //   hang         never end
 //   lock <path>  exit 0 when it gets the exclusive lock on the file, 3 when refused
 #include <cstdio>
@@ -49,6 +52,15 @@ int main() {
             kov::os::write_file(*record, report);
         }
         return 7;
+    }
+    if (mode == "args") {
+        std::string report;
+        for (size_t i = 1; i < args.size(); ++i) report += "arg " + kov::text::debug_text(args[i]) + "\n";
+        if (const auto record = kov::os::env("KOV_PROBE_RECORD")) {
+            const auto partial = *record + kov::os::from_text(".partial");
+            if (!kov::os::write_file(partial, report)) (void)kov::os::replace_file(partial, *record);
+        }
+        return 0;
     }
     if (mode == "hang") {
         for (;;) {

@@ -1,0 +1,87 @@
+#include "lib/windows/open_window.h"
+
+#include <cstdio>
+#include <mutex>
+
+#include "framework/url/url.h"
+#include "lib/page_key/page_key.h"
+#include "lib/windows/window_data_dir.h"
+
+namespace kov::shell {
+
+namespace {
+
+OpenWindowOutcome start_window_process(const std::string& label, const std::string& url, const std::string& title,
+                                       const WindowProcessSystem& system) {
+  auto args = window_process_args(system.process_id(), label, url, title);
+  if (auto error = start_self(args, "failed to spawn win7 window process: ", system.starter)) return *error;
+  return OpenWindowResult::SpawnedProcess;
+}
+
+void bring_forward(const framework::Window& window, const std::string& label) {
+  window.unminimize();
+  window.show();
+  window.set_focus();
+  // A process without standard output drops the line.
+  const std::string line = "窗口已经打开 " + label + "\n";
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fflush(stdout);
+}
+
+// Serialises choosing a data folder with building the window on it: the web
+// view reads WEBVIEW2_USER_DATA_FOLDER when the event loop creates it, so a
+// second call must not move the variable before then.
+std::mutex build_order;
+
+}  // namespace
+
+std::string_view result_text(OpenWindowResult result) {
+  switch (result) {
+    case OpenWindowResult::FocusedExisting:
+      return "focused_existing";
+    case OpenWindowResult::CreatedNew:
+      return "created_new";
+    case OpenWindowResult::SpawnedProcess:
+      return "spawned_process";
+  }
+  return {};
+}
+
+std::vector<std::string> window_process_args(std::uint32_t process_id, const std::string& label,
+                                             const std::string& url, const std::string& title) {
+  return {"--profile", "win7_" + std::to_string(process_id) + "_" + label, "--startup-url", url,
+          "--startup-title", title};
+}
+
+OpenWindowOutcome open_window(const framework::App& app, const std::string& label, const std::string& url,
+                              const std::string& title, const WindowProcessSystem& system) {
+  if (system.is_win7() && label != "main") return start_window_process(label, url, title, system);
+
+  if (auto window = app.get_window(label)) {
+    bring_forward(*window, label);
+    return OpenWindowResult::FocusedExisting;
+  }
+
+  framework::WindowConfig config;
+  config.label = label;
+  if (url.starts_with("http")) {
+    auto parsed = framework::url::Url::parse(url);
+    if (!parsed) return "invalid url '" + url + "': " + std::string(framework::url::name(parsed.error()));
+    config.url = {framework::WebviewUrl::Kind::External, parsed->href()};
+  } else {
+    config.url = {framework::WebviewUrl::Kind::App, url};
+  }
+  config.title = title;
+  config.width = 1200.0;
+  config.height = 800.0;
+  config.resizable = true;
+  config.init_scripts = {page_key_script()};
+
+  std::lock_guard lock(build_order);
+  prepare_window_data_dir(label);
+  auto built = app.build_window(std::move(config));
+  if (built.error) return "failed to create window '" + label + "': " + built.error->debug;
+  return OpenWindowResult::CreatedNew;
+}
+
+}  // namespace kov::shell

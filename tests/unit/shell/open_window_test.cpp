@@ -1,0 +1,220 @@
+#include "lib/windows/open_window.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/page_key/page_key.h"
+#include "recording_backend.h"
+#include "test_support.h"
+
+namespace kov::shell {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+std::string text_of(const os::OsString& path) { return *os::to_text(path); }
+
+std::string answer(const OpenWindowOutcome& outcome) {
+  if (auto* error = std::get_if<std::string>(&outcome)) return "error: " + *error;
+  return std::string(result_text(std::get<OpenWindowResult>(outcome)));
+}
+
+// Off Windows 7 whatever the machine says, so the in-process road runs in
+// both builds.
+WindowProcessSystem not_win7() {
+  WindowProcessSystem system;
+  system.is_win7 = [] { return false; };
+  return system;
+}
+
+// Both data-folder variables under the test's control.
+struct DataFolderEnv {
+  DataFolderEnv(std::optional<os::OsString> webview2, std::optional<os::OsString> tauri)
+      : webview2_("WEBVIEW2_USER_DATA_FOLDER", webview2), tauri_("TAURI_WEBVIEW_DATA_DIRECTORY", tauri) {}
+  ScopedEnv webview2_, tauri_;
+};
+
+class OpenWindowTest : public ::testing::Test {
+ protected:
+  TempDir local;
+  TempDir profile;
+  test::RecordingApp app{text_of(local.path())};
+};
+
+TEST_F(OpenWindowTest, CreatesThenBringsForwardTheSameLabel) {
+  DataFolderEnv env(profile.path(), profile.path());
+  EXPECT_EQ(answer(open_window(app.app(), "admin_window", "http://localhost:8080/manage", "管理后台", not_win7())),
+            "created_new");
+  ASSERT_EQ(app.recorded->built.size(), 1u);
+  const auto& built = app.recorded->built[0];
+  EXPECT_EQ(built.config.label, "admin_window");
+  EXPECT_EQ(built.config.title, "管理后台");
+  EXPECT_EQ(built.config.width, 1200.0);
+  EXPECT_EQ(built.config.height, 800.0);
+  EXPECT_TRUE(built.config.resizable);
+  EXPECT_FALSE(built.config.center);
+  EXPECT_EQ(built.config.init_scripts, std::vector<std::string>{page_key_script()});
+  EXPECT_EQ(built.url, "http://localhost:8080/manage");
+
+  // Another address and title change nothing of the open window.
+  ::testing::internal::CaptureStdout();
+  auto second = open_window(app.app(), "admin_window", "http://localhost:8080/other", "other", not_win7());
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "窗口已经打开 admin_window\n");
+  EXPECT_EQ(answer(second), "focused_existing");
+  EXPECT_EQ(app.recorded->built.size(), 1u);
+  EXPECT_EQ(app.recorded->ops_snapshot(),
+            (std::vector<std::string>{"unminimize admin_window", "show admin_window", "focus admin_window"}));
+  EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile / "webviews/admin_window");
+}
+
+TEST_F(OpenWindowTest, EachNewWindowNestsItsDataFolderUnderThePreviousOne) {
+  DataFolderEnv env(profile.path(), profile.path());
+  ASSERT_EQ(answer(open_window(app.app(), "admin_window", "http://localhost/a", "a", not_win7())), "created_new");
+  EXPECT_TRUE(os::has_metadata(profile / "webviews/admin_window"));
+  ASSERT_EQ(answer(open_window(app.app(), "chat_window", "http://localhost/c", "c", not_win7())), "created_new");
+  const auto chat = profile / "webviews/admin_window/webviews/chat_window";
+  EXPECT_TRUE(os::has_metadata(chat));
+  EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), chat);
+
+  // Reopened after closing: a new, deeper folder.
+  app.app().get_window("admin_window")->close();
+  ASSERT_FALSE(app.app().get_window("admin_window"));
+  ASSERT_EQ(answer(open_window(app.app(), "admin_window", "http://localhost/a", "a", not_win7())), "created_new");
+  const auto reopened = profile / "webviews/admin_window/webviews/chat_window/webviews/admin_window";
+  EXPECT_TRUE(os::has_metadata(reopened));
+  EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), reopened);
+  EXPECT_EQ(os::env("TAURI_WEBVIEW_DATA_DIRECTORY"), profile.path());
+}
+
+TEST_F(OpenWindowTest, DataFolderBase) {
+  {
+    DataFolderEnv env(std::nullopt, profile.path());
+    ASSERT_EQ(answer(open_window(app.app(), "first", "", "", not_win7())), "created_new");
+    EXPECT_TRUE(os::has_metadata(profile / "webviews/first"));
+    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile / "webviews/first");
+    ASSERT_EQ(answer(open_window(app.app(), "second", "", "", not_win7())), "created_new");
+    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile / "webviews/first/webviews/second");
+  }
+  {
+    DataFolderEnv env(std::nullopt, std::nullopt);
+    EXPECT_EQ(answer(open_window(app.app(), "third", "", "", not_win7())), "created_new");
+    EXPECT_FALSE(os::env("WEBVIEW2_USER_DATA_FOLDER"));
+    EXPECT_FALSE(os::has_metadata(profile / "webviews/third"));
+  }
+}
+
+TEST_F(OpenWindowTest, Refusals) {
+  struct Case {
+    const char* label;
+    const char* url;
+    const char* error;
+    bool folder_made;  // the address passed, so the folder came before the build
+  };
+  const Case cases[] = {
+      {"admin_window", "http", "invalid url 'http': RelativeUrlWithoutBase", false},
+      {"admin_window", "https://", "invalid url 'https://': EmptyHost", false},
+      {"admin_window", "http://a b", "invalid url 'http://a b': InvalidDomainCharacter", false},
+      {"admin_window", "http://x:70000", "invalid url 'http://x:70000': InvalidPort", false},
+      {"admin_window", "HTTP://", "failed to create window 'admin_window': InvalidUrl(EmptyHost)", true},
+      {"chat_window", "data:text/html,x",
+       "failed to create window 'chat_window': InvalidWindowUrl(\"data URLs are not supported without the "
+       "`window-data-url` feature.\")",
+       true},
+      {"a b", "http://localhost/", "failed to create window 'a b': Runtime(InvalidWindowLabel)", true},
+  };
+  for (const auto& c : cases) {
+    TempDir base;
+    DataFolderEnv env(base.path(), base.path());
+    EXPECT_EQ(answer(open_window(app.app(), c.label, c.url, "t", not_win7())), std::string("error: ") + c.error)
+        << c.url;
+    const auto folder = base / (std::string("webviews/") + c.label);
+    EXPECT_EQ(os::has_metadata(folder), c.folder_made) << c.url;
+    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), c.folder_made ? folder : base.path()) << c.url;
+  }
+  EXPECT_TRUE(app.recorded->built.empty());
+  EXPECT_TRUE(app.app().windows().empty());
+}
+
+TEST_F(OpenWindowTest, AddressesNotStartingWithLowerCaseHttpAreAppPaths) {
+  DataFolderEnv env(std::nullopt, std::nullopt);
+  ASSERT_EQ(answer(open_window(app.app(), "a", "index.html", "", not_win7())), "created_new");
+  ASSERT_EQ(answer(open_window(app.app(), "b", "Https://localhost/x", "", not_win7())), "created_new");
+  ASSERT_EQ(app.recorded->built.size(), 2u);
+  EXPECT_EQ(app.recorded->built[0].config.url.kind, framework::WebviewUrl::Kind::App);
+  EXPECT_EQ(app.recorded->built[1].config.url.kind, framework::WebviewUrl::Kind::App);
+  EXPECT_EQ(app.recorded->built[1].url, "https://localhost/x");
+}
+
+// The Windows 7 road, with the version and the process start put in.
+struct Win7 {
+  std::vector<os::Command> started;
+  std::optional<os::OsError> start_error;
+  std::optional<os::OsError> path_error;
+
+  WindowProcessSystem system() {
+    WindowProcessSystem s;
+    s.is_win7 = [] { return true; };
+    s.process_id = [] { return 4321u; };
+    s.starter.executable_path = [this]() -> os::Result<os::OsString> {
+      if (path_error) return *path_error;
+      return os::from_text("C:/Program Files/Kovdesk/kovdesk.exe");
+    };
+    s.starter.start = [this](const os::Command& command) -> os::Status {
+      started.push_back(command);
+      return start_error;
+    };
+    return s;
+  }
+};
+
+std::vector<os::OsString> native(std::initializer_list<const char*> texts) {
+  std::vector<os::OsString> out;
+  for (const char* t : texts) out.push_back(os::from_text(t));
+  return out;
+}
+
+TEST_F(OpenWindowTest, OnWindows7ConsolesOpenInAWindowProcess) {
+  DataFolderEnv env(profile.path(), profile.path());
+  Win7 win7;
+  // The address is passed on unchecked, also one the in-process road refuses.
+  EXPECT_EQ(answer(open_window(app.app(), "chat_window", "http", "", win7.system())), "spawned_process");
+  EXPECT_EQ(answer(open_window(app.app(), "chat_window", "", "客服", win7.system())), "spawned_process");
+  ASSERT_EQ(win7.started.size(), 2u);
+  EXPECT_EQ(win7.started[0].program, os::from_text("C:/Program Files/Kovdesk/kovdesk.exe"));
+  EXPECT_EQ(win7.started[0].args,
+            native({"--profile", "win7_4321_chat_window", "--startup-url", "http", "--startup-title", ""}));
+  EXPECT_EQ(win7.started[1].args,
+            native({"--profile", "win7_4321_chat_window", "--startup-url", "", "--startup-title", "客服"}));
+  EXPECT_TRUE(win7.started[0].env.empty());
+  EXPECT_TRUE(app.recorded->built.empty());
+  EXPECT_FALSE(os::has_metadata(profile / "webviews"));
+
+  // "main" stays in this process.
+  app.add_window("main");
+  ::testing::internal::CaptureStdout();
+  EXPECT_EQ(answer(open_window(app.app(), "main", "http", "", win7.system())), "focused_existing");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "窗口已经打开 main\n");
+  EXPECT_EQ(win7.started.size(), 2u);
+}
+
+TEST_F(OpenWindowTest, WindowProcessFailures) {
+  const os::OsError not_found = os::OsError::from_errno(2, "No such file or directory");
+  const os::OsError nul = os::OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)};
+  {
+    Win7 win7;
+    win7.path_error = not_found;
+    EXPECT_EQ(answer(open_window(app.app(), "chat_window", "u", "t", win7.system())),
+              "error: current_exe failed: " + text::debug_error(not_found));
+    EXPECT_TRUE(win7.started.empty());
+  }
+  {
+    Win7 win7;
+    win7.start_error = nul;
+    EXPECT_EQ(answer(open_window(app.app(), "chat_window", "u", "t", win7.system())),
+              "error: failed to spawn win7 window process: Error { kind: InvalidInput, message: \"nul byte found in "
+              "provided data\" }");
+  }
+}
+
+}  // namespace
+}  // namespace kov::shell

@@ -1,0 +1,51 @@
+#pragma once
+
+// A back end for the framework core that keeps no native windows: work runs
+// at once on the calling thread, and every window operation, built window and
+// script sent to a page is recorded. The framework's own checks still run.
+
+#include <memory>
+#include <optional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "framework/core/app_core.h"
+
+namespace kov::test {
+
+struct Recorded {
+  std::mutex mutex;
+  struct Built {
+    framework::WindowConfig config;
+    std::string url;
+    std::string user_data_folder;
+  };
+  std::vector<Built> built;
+  // "<op> <label>" for show, focus, unminimize; "eval <label> <script>".
+  std::vector<std::string> ops;
+  std::vector<std::string> opened;  // addresses handed to the system handler
+  // The back end's reason for refusing every address, when set.
+  std::optional<std::string> open_refusal;
+
+  std::vector<std::string> ops_snapshot() {
+    std::lock_guard lock(mutex);
+    return ops;
+  }
+};
+
+// A running application on the recording back end. `local_data` stands for
+// the platform's local data folder.
+struct RecordingApp {
+  explicit RecordingApp(std::string local_data, framework::Settings settings = {},
+                        framework::CommandDispatcher dispatcher = {});
+
+  framework::App app() const { return framework::App(core); }
+  // Makes a window the way the framework does; Window::close ends it.
+  framework::Window add_window(const std::string& label);
+
+  std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>();
+  std::shared_ptr<framework::AppCore> core;
+};
+
+}  // namespace kov::test
