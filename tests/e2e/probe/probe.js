@@ -86,6 +86,22 @@ if (mode === "calls") {
   await kov.window.create("admin_window", {
     url: `http://localhost:${port}/granted`, title: "Granted console", width: 700, height: 500,
   });
+} else if (mode === "consoles") {
+  // The launcher's road to the consoles, on the test's own console page.
+  const console = (which) => `http://localhost:${port}/console?${which}`;
+  const open = (label, url, title) => outcome(kov.invoke("open_window", { label, url, title }));
+  report(port, {
+    kind: "consoles",
+    first: await open("admin_window", console("admin"), "Console A"),
+    again: await open("admin_window", console("other"), "Other title"),
+    second: await open("chat_window", console("chat"), "Console B"),
+    relative: await open("x_window", "http", "x"),
+    appPath: await open("y_window", "HTTP://", "y"),
+    badLabel: await outcome(kov.invoke("open_window", { label: 5, url: null })),
+    instance: await outcome(kov.invoke("spawn_new_instance", { profile: `probe-${port}-child` })),
+  });
+} else if (mode === "child") {
+  report(port, { kind: "child", args: await outcome(kov.invoke("get_args")) });
 } else if (mode === "hide") {
   await kov.window.hide();
 } else if (mode === "close") {
