@@ -191,6 +191,9 @@ bool ucrt_present();
 // Writes every byte to standard error, if this process has one (a Windows
 // GUI process has one only when its starter supplied it).
 void write_stderr(std::string_view bytes);
+// The same for standard output. A pipe whose reader has gone drops the
+// bytes; it never ends the process.
+void write_stdout(std::string_view bytes);
 
 // A modal error box with one OK button; returns once it has been closed.
 void show_error_box(std::string_view title, std::string_view text);

@@ -4,10 +4,6 @@
 // synchronous commands at once, hands the three others to the async runtime,
 // and rejects every other name.
 
-#include <functional>
-#include <string>
-#include <vector>
-
 #include "framework/core/app.h"
 
 namespace kov::shell {

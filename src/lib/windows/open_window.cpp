@@ -1,6 +1,5 @@
 #include "lib/windows/open_window.h"
 
-#include <cstdio>
 #include <mutex>
 
 #include "framework/url/url.h"
@@ -22,10 +21,7 @@ void bring_forward(const framework::Window& window, const std::string& label) {
   window.unminimize();
   window.show();
   window.set_focus();
-  // A process without standard output drops the line.
-  const std::string line = "窗口已经打开 " + label + "\n";
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fflush(stdout);
+  os::write_stdout("窗口已经打开 " + label + "\n");
 }
 
 // Serialises choosing a data folder with building the window on it: the web

@@ -329,6 +329,23 @@ bool ucrt_present() { return true; }
 
 void write_stderr(std::string_view bytes) { write_all(2, bytes); }
 
+void write_stdout(std::string_view bytes) {
+    // A write to a pipe without a reader raises SIGPIPE, which ends the
+    // process: keep it blocked on this thread and take back the one raised.
+    sigset_t pipe_signal, old_mask, pending;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &old_mask);
+    sigpending(&pending);
+    const bool already_pending = sigismember(&pending, SIGPIPE);
+    if (!write_all(1, bytes) && errno == EPIPE && !already_pending) {
+        const timespec at_once{};
+        while (sigtimedwait(&pipe_signal, nullptr, &at_once) < 0 && errno == EINTR) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+}
+
 // The Linux start-up stays free of any GUI toolkit: the box is its title and
 // text on standard error.
 void show_error_box(std::string_view title, std::string_view text) {

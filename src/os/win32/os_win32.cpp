@@ -463,15 +463,23 @@ bool ucrt_present() {
     return true;
 }
 
-void write_stderr(std::string_view bytes) {
-    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
-    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+namespace {
+
+void write_std(DWORD which, std::string_view bytes) {
+    const HANDLE handle = GetStdHandle(which);
+    if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return;
     while (!bytes.empty()) {
         DWORD written = 0;
-        if (!WriteFile(err, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0) return;
+        if (!WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) || written == 0)
+            return;
         bytes.remove_prefix(written);
     }
 }
+
+}  // namespace
+
+void write_stderr(std::string_view bytes) { write_std(STD_ERROR_HANDLE, bytes); }
+void write_stdout(std::string_view bytes) { write_std(STD_OUTPUT_HANDLE, bytes); }
 
 void show_error_box(std::string_view title, std::string_view text) {
     MessageBoxW(nullptr, from_text(text).c_str(), from_text(title).c_str(), MB_ICONERROR);

@@ -2,6 +2,11 @@
 // child processes (the test probe stands in for the programs started).
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <signal.h>
+#include <unistd.h>
+#endif
+
 #include "os/os.h"
 #include "test_support.h"
 #include "text/diagnostic.h"
@@ -189,6 +194,23 @@ TEST(ThisProcess, ExecutablePathNamesThisProgram) {
     EXPECT_TRUE(name.ends_with("/os_layer_tests")) << name;
 #endif
 }
+
+#ifndef _WIN32
+TEST(ThisProcess, StandardOutputWhoseReaderHasGoneDropsTheBytes) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    ::close(ends[0]);
+    const int saved = ::dup(1);
+    ::dup2(ends[1], 1);
+    ::close(ends[1]);
+    write_stdout("nobody reads this\n");  // SIGPIPE would end the test here
+    ::dup2(saved, 1);
+    ::close(saved);
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_FALSE(sigismember(&pending, SIGPIPE));
+}
+#endif
 
 TEST(System, WindowsVersionAndRuntimeProbe) {
     EXPECT_TRUE(ucrt_present());

@@ -135,6 +135,15 @@ TEST_F(OpenWindowTest, Refusals) {
   EXPECT_TRUE(app.app().windows().empty());
 }
 
+TEST_F(OpenWindowTest, ALabelHoldingNulGetsNoFolder) {
+  DataFolderEnv env(profile.path(), profile.path());
+  const std::string label("a\0b", 3);
+  EXPECT_EQ(answer(open_window(app.app(), label, "http://localhost/", "t", not_win7())),
+            "error: failed to create window '" + label + "': Runtime(InvalidWindowLabel)");
+  EXPECT_FALSE(os::has_metadata(profile / "webviews"));
+  EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile.path());
+}
+
 TEST_F(OpenWindowTest, AddressesNotStartingWithLowerCaseHttpAreAppPaths) {
   DataFolderEnv env(std::nullopt, std::nullopt);
   ASSERT_EQ(answer(open_window(app.app(), "a", "index.html", "", not_win7())), "created_new");
