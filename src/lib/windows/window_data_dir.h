@@ -9,8 +9,8 @@ namespace kov::shell {
 
 // Makes <base>/webviews/<label>, the base being WEBVIEW2_USER_DATA_FOLDER or
 // else TAURI_WEBVIEW_DATA_DIRECTORY, and points WEBVIEW2_USER_DATA_FOLDER at
-// it, made or not. Without either variable, or for a label holding U+0000,
-// nothing happens.
+// it, made or not. Without either variable, for a label holding U+0000, and
+// for one that would lead out of "webviews", nothing happens.
 void prepare_window_data_dir(const std::string& label);
 
 }  // namespace kov::shell

@@ -135,13 +135,35 @@ TEST_F(OpenWindowTest, Refusals) {
   EXPECT_TRUE(app.app().windows().empty());
 }
 
-TEST_F(OpenWindowTest, ALabelHoldingNulGetsNoFolder) {
-  DataFolderEnv env(profile.path(), profile.path());
-  const std::string label("a\0b", 3);
-  EXPECT_EQ(answer(open_window(app.app(), label, "http://localhost/", "t", not_win7())),
-            "error: failed to create window '" + label + "': Runtime(InvalidWindowLabel)");
-  EXPECT_FALSE(os::has_metadata(profile / "webviews"));
-  EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile.path());
+// Labels come from pages: none may choose a data folder outside "webviews".
+// The valid ones still get their window.
+TEST_F(OpenWindowTest, LabelsThatWouldLeaveTheDataFolderGetNone) {
+  TempDir elsewhere;
+  const auto refused = [](const std::string& label) {
+    return "error: failed to create window '" + label + "': Runtime(InvalidWindowLabel)";
+  };
+  const std::string outside = text_of(elsewhere / "escaped");
+  const std::string nul("a\0b", 3);
+  // Whether the temporary folder's path is a valid label depends on the
+  // system: only where the folder goes is asked of it.
+  const std::pair<std::string, std::optional<std::string>> cases[] = {
+      {outside, std::nullopt},
+      {"C:/x", "created_new"},
+      {"/x", "created_new"},
+      {"\\\\server\\share\\x", refused("\\\\server\\share\\x")},
+      {"a/../../x", refused("a/../../x")},
+      {nul, refused(nul)},
+  };
+  for (const auto& [label, expected] : cases) {
+    DataFolderEnv env(profile.path(), profile.path());
+    auto got = answer(open_window(app.app(), label, "http://localhost/", "t", not_win7()));
+    if (expected) {
+      EXPECT_EQ(got, *expected) << label;
+    }
+    EXPECT_FALSE(os::has_metadata(profile / "webviews")) << label;
+    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile.path()) << label;
+  }
+  EXPECT_FALSE(os::has_metadata(elsewhere / "escaped"));
 }
 
 TEST_F(OpenWindowTest, AddressesNotStartingWithLowerCaseHttpAreAppPaths) {
