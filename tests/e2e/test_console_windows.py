@@ -3,7 +3,6 @@ pages' command calls, the browser link through the system handler and a new
 instance of the program."""
 
 import os
-import shutil
 import signal
 import stat
 import unittest
@@ -57,7 +56,7 @@ class ConsoleWindows(EndToEnd):
 
     def test_consoles_open_once_each_in_nested_data_folders(self):
         profile_name = "probe-%d-consoles" % self.server.port
-        program = self.start("-p", profile_name, program=self.probe_with_runtime())
+        program = self.start("-p", profile_name, program=PROBE)
         seen = self.report("consoles")
 
         self.assertEqual(seen["first"], {"answer": "created_new"})
@@ -107,21 +106,6 @@ class ConsoleWindows(EndToEnd):
         os.killpg(program.process.pid, signal.SIGKILL)
         out, _ = program.process.communicate()
         self.assertEqual(out.decode(), "窗口已经打开 admin_window\n")
-
-    def probe_with_runtime(self):
-        """A copy of the probe program with a fixed WebView2 runtime beside it
-        that starts: a new instance inherits the fixed-runtime folder that the
-        framework set, and its pre-flight check starts the runtime found there."""
-        folder = os.path.join(self.home, "bin")
-        runtime = os.path.join(folder, "webview2-fixed-109")
-        os.makedirs(runtime)
-        program = os.path.join(folder, os.path.basename(PROBE))
-        shutil.copy2(PROBE, program)
-        fake = os.path.join(runtime, "msedgewebview2.exe")
-        with open(fake, "w") as script:
-            script.write("#!/bin/sh\nexit 0\n")
-        os.chmod(fake, 0o755)
-        return program
 
     def read_links(self, count):
         if not os.path.exists(self.opened):

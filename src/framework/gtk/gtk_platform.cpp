@@ -306,16 +306,11 @@ class GtkPlatform final : public Platform {
     gtk_widget_show(box);
   }
 
-  void point_at_fixed_runtime(const std::string& relative) override {
-    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
-    if (!exe) return;
-    gchar* folder = g_path_get_dirname(exe);
-    gchar* runtime = g_build_filename(folder, relative.c_str(), nullptr);
-    g_setenv("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", runtime, TRUE);
-    g_free(runtime);
-    g_free(folder);
-    g_free(exe);
-  }
+  // WebKitGTK has no fixed-version runtime to point at, and no Linux install
+  // ships "webview2-fixed-109": setting the variable here would only make the
+  // pre-flight check of every child process (new instances, window
+  // processes) look for a runtime that is not there and refuse to start.
+  void point_at_fixed_runtime(const std::string&) override {}
 
   void start_again() override {
     gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
