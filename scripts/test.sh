@@ -11,13 +11,13 @@ status=0
 cmake -S . -B build/linux-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON
 cmake --build build/linux-test -j "$jobs"
 xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir build/linux-test --output-on-failure -j "$jobs" || status=1
+  ctest --test-dir build/linux-test --output-on-failure --timeout 600 -j "$jobs" || status=1
 
 cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 cmake --build build/windows -j "$jobs"
 scripts/wine-prefix.sh
 WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1600x1200x24" \
-  ctest --test-dir build/windows --output-on-failure -j "$jobs" || status=1
+  ctest --test-dir build/windows --output-on-failure --timeout 600 -j "$jobs" || status=1
 
 exit $status

@@ -152,12 +152,15 @@ LocalServer::LocalServer() : server_(std::make_unique<httplib::Server>()) {
       res.set_content(route->body, route->content_type.c_str());
     }
   });
-  port_ = server_->bind_to_any_port("127.0.0.1");
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
-  // stop() only reaches a server that has begun to listen; a test that ends
-  // before then would otherwise leave the listener waiting in accept forever.
+  port_ = listen_on_free_port(*server_, thread_);
+}
+
+int listen_on_free_port(httplib::Server& server, std::thread& thread) {
+  const int port = server.bind_to_any_port("127.0.0.1");
+  thread = std::thread([&server] { server.listen_after_bind(); });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (!server_->is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  while (!server.is_running() && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return port;
 }
 
 LocalServer::~LocalServer() {

@@ -81,6 +81,11 @@ struct Request {
   std::string user_agent;  // empty when the request had none
 };
 
+// Binds the server to a free port on the loopback address and serves on
+// `thread` once it listens; answers the port. stop() reaches only a server
+// that has begun to listen, so this returns no earlier.
+int listen_on_free_port(httplib::Server& server, std::thread& thread);
+
 // A local HTTP server on a free port, for the life of one test.
 class LocalServer {
  public:

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include "fixture.h"
 #include "framework/updater/http_client.h"
 #include "framework/updater/update_error.h"
 
@@ -47,8 +48,7 @@ class BoundsServer {
         return true;
       });
     });
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    port_ = testing::listen_on_free_port(server_, thread_);
   }
   ~BoundsServer() {
     {
