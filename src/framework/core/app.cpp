@@ -11,6 +11,7 @@
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "framework/core/window_checks.h"
+#include "os/os.h"
 #include "text/diagnostic.h"
 
 namespace kov::framework {
@@ -157,7 +158,13 @@ void App::exit(int code) const {
 }
 
 void App::restart() const {
-  core_->platform->start_again();
+  // The program again, with this process's arguments after its own path.
+  if (auto program = os::executable_path()) {
+    os::Command command{program.value()};
+    auto args = os::arguments();
+    for (std::size_t i = 1; i < args.size(); ++i) command.args.push_back(os::from_text(args[i]));
+    os::start_detached(command);
+  }
   exit(0);
 }
 
@@ -209,8 +216,10 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
   if (failed) return {std::nullopt, create_webview_error(local + ": " + failed.message())};
-  const char* chosen = std::getenv("WEBVIEW2_USER_DATA_FOLDER");
-  std::string user_data = chosen && *chosen ? chosen : local;
+  // Read through the OS layer: command tasks set this variable on worker
+  // threads, and only the OS layer serialises the process environment.
+  const auto chosen = os::env_text("WEBVIEW2_USER_DATA_FOLDER");
+  std::string user_data = chosen && !chosen->empty() ? *chosen : local;
 
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;

@@ -47,8 +47,6 @@ class Platform {
   // Sets WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to the executable's folder joined
   // with `relative`, whatever it held; unchanged when that folder is unknown.
   virtual void point_at_fixed_runtime(const std::string& relative) = 0;
-  // Starts the program again with this process's arguments.
-  virtual void start_again() = 0;
 
   // Opens the address with the system's handler after the shell-open check
   // of `settings`; the reason when it is refused or cannot be opened.

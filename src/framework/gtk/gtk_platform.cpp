@@ -5,7 +5,6 @@
 #include <webkit2/webkit2.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 #include <utility>
 #include <thread>
@@ -311,27 +310,6 @@ class GtkPlatform final : public Platform {
   // pre-flight check of every child process (new instances, window
   // processes) look for a runtime that is not there and refuse to start.
   void point_at_fixed_runtime(const std::string&) override {}
-
-  void start_again() override {
-    gchar* exe = g_file_read_link("/proc/self/exe", nullptr);
-    gchar* cmdline = nullptr;
-    gsize length = 0;
-    if (!exe || !g_file_get_contents("/proc/self/cmdline", &cmdline, &length, nullptr)) {
-      g_free(exe);
-      return;
-    }
-    GPtrArray* argv = g_ptr_array_new();
-    g_ptr_array_add(argv, exe);
-    // The first recorded argument is the program as named; the rest follow.
-    for (gsize at = std::strlen(cmdline) + 1; at < length; at += std::strlen(cmdline + at) + 1)
-      g_ptr_array_add(argv, cmdline + at);
-    g_ptr_array_add(argv, nullptr);
-    g_spawn_async(nullptr, reinterpret_cast<gchar**>(argv->pdata), nullptr, G_SPAWN_DEFAULT, nullptr, nullptr,
-                  nullptr, nullptr);
-    g_ptr_array_free(argv, TRUE);
-    g_free(cmdline);
-    g_free(exe);
-  }
 
   std::optional<std::string> open_url(const Settings& settings, const std::string& url) override {
     if (settings.shell_open)

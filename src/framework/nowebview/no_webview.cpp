@@ -30,7 +30,6 @@ class NoWebView final : public Platform {
   void eval(WindowCore&, const std::string&) override {}
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void point_at_fixed_runtime(const std::string&) override {}
-  void start_again() override {}
   std::optional<std::string> open_url(const Settings&, const std::string&) override {
     return "Scoped shell IO error: this build has no system handler";
   }

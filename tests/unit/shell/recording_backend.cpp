@@ -52,7 +52,6 @@ class RecordingPlatform final : public framework::Platform {
     answer(false);
   }
   void point_at_fixed_runtime(const std::string&) override {}
-  void start_again() override {}
   std::optional<std::string> open_url(const framework::Settings&, const std::string& url) override {
     std::lock_guard lock(recorded_->mutex);
     if (recorded_->open_refusal) return recorded_->open_refusal;
