@@ -34,27 +34,35 @@ App Window::app() const { return App(owner(*core_)); }
 std::string Window::url() const { return core_->url(); }
 bool Window::exists() const { return core_->alive; }
 
-void Window::show() const {
-  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->show(w); });
-}
-void Window::hide() const {
-  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->hide(w); });
-}
-void Window::set_focus() const {
-  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->focus(w); });
-}
-void Window::unminimize() const {
-  owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->unminimize(w); });
-}
-void Window::set_title(std::string title) const {
-  owner(*core_)->window_op(core_, [title = std::move(title)](WindowCore& w) { owner(w)->platform->set_title(w, title); });
+void Window::show() const { owner(*core_)->post_change(core_, WindowAction::Show); }
+void Window::hide() const { owner(*core_)->post_change(core_, WindowAction::Hide); }
+void Window::set_focus() const { owner(*core_)->post_change(core_, WindowAction::Focus); }
+void Window::unminimize() const { owner(*core_)->post_change(core_, WindowAction::Unminimize); }
+std::optional<Error> Window::set_title(std::string title) const {
+  if (auto error = check_window_text("the title", title)) return error;
+  owner(*core_)->post_change(core_, SetTitle{std::move(title)});
+  return std::nullopt;
 }
 void Window::set_resizable(bool resizable) const {
-  owner(*core_)->window_op(core_, [resizable](WindowCore& w) { owner(w)->platform->set_resizable(w, resizable); });
+  owner(*core_)->post_change(core_, SetFlag{WindowFlag::Resizable, resizable});
 }
 void Window::set_maximizable(bool maximizable) const {
-  owner(*core_)->window_op(core_,
-                           [maximizable](WindowCore& w) { owner(w)->platform->set_maximizable(w, maximizable); });
+  owner(*core_)->post_change(core_, SetFlag{WindowFlag::Maximizable, maximizable});
+}
+std::optional<std::string> Window::change(WindowChange change) const {
+  if (auto error = check_window_change(change)) return error->debug;
+  auto core = core_;
+  return owner(*core)->wait_on_loop<std::optional<std::string>>([core, change = std::move(change)] {
+    if (!core->alive) return std::optional<std::string>("window not found");
+    return owner(*core)->platform->change(*core, change);
+  }).value_or("window not found");
+}
+std::optional<WindowState> Window::state() const {
+  auto core = core_;
+  return owner(*core)->wait_on_loop<std::optional<WindowState>>([core]() -> std::optional<WindowState> {
+    if (!core->alive) return std::nullopt;
+    return owner(*core)->platform->state(*core);
+  }).value_or(std::nullopt);
 }
 void Window::eval(std::string script) const {
   owner(*core_)->window_op(core_, [script = std::move(script)](WindowCore& w) { owner(w)->platform->eval(w, script); });
@@ -87,8 +95,6 @@ void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
   window_.eval(settle_script(id, value));
 }
 
-namespace {
-
 std::string describe_unexpected(const nlohmann::json& value) {
   using Type = nlohmann::json::value_t;
   switch (value.type()) {
@@ -113,8 +119,6 @@ std::string describe_unexpected(const nlohmann::json& value) {
       return "unknown";
   }
 }
-
-}  // namespace
 
 StringArg string_arg(const Invoke& call, std::string_view key) {
   const auto& command = call.command();
@@ -144,6 +148,13 @@ std::optional<Error> App::open_url(std::string_view url) const {
 void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }
 void App::message_dialog(MessageDialog dialog, DialogAnswer answer) const {
   core_->message_dialog(std::move(dialog), std::move(answer));
+}
+void App::file_dialog(FileDialog dialog, FileDialogAnswer answer) const {
+  core_->file_dialog(std::move(dialog), std::move(answer));
+}
+Monitors App::monitors() const {
+  auto core = core_;
+  return core->wait_on_loop<Monitors>([core] { return core->platform->monitors(); }).value_or(Monitors{});
 }
 void App::emit(std::string_view event, const nlohmann::ordered_json& payload) const { core_->emit(event, payload); }
 ListenerId App::listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const {
@@ -192,6 +203,10 @@ void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function
   });
 }
 
+void AppCore::post_change(const std::shared_ptr<WindowCore>& window, WindowChange change) {
+  window_op(window, [change = std::move(change)](WindowCore& w) { owner(w)->platform->change(w, change); });
+}
+
 App::Built AppCore::build_window(WindowConfig config) {
   if (platform->on_loop_thread()) return create_window_on_loop(config);
   std::promise<App::Built> built;
@@ -203,6 +218,7 @@ App::Built AppCore::build_window(WindowConfig config) {
 
 App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   if (!is_valid_label(config.label)) return {std::nullopt, runtime_error("InvalidWindowLabel")};
+  if (auto error = check_window_config(config)) return {std::nullopt, error};
   if (get_window(config.label))
     return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
   auto address = window_address(config.url);
@@ -276,6 +292,16 @@ void AppCore::message_dialog(MessageDialog dialog, DialogAnswer answer) {
     });
   });
   if (!posted) std::thread([answer] { answer(false); }).detach();
+}
+
+void AppCore::file_dialog(FileDialog dialog, FileDialogAnswer answer) {
+  auto self = shared_from_this();
+  auto posted = on_loop([self, dialog = std::move(dialog), answer]() mutable {
+    WindowCore* parent = nullptr;
+    if (dialog.parent && dialog.parent->exists()) parent = dialog.parent->core_.get();
+    self->platform->file_dialog(dialog, parent, std::move(answer));
+  });
+  if (!posted) answer({});
 }
 
 void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/settings.h"
+#include "framework/core/window_ops.h"
 
 namespace kov::framework {
 
@@ -51,9 +52,15 @@ class Window {
   void hide() const;
   void set_focus() const;
   void unminimize() const;
-  void set_title(std::string title) const;
+  // A title past the bound is not set: its error.
+  std::optional<Error> set_title(std::string title) const;
   void set_resizable(bool resizable) const;
   void set_maximizable(bool maximizable) const;
+  // Carries out the change and waits for it: nothing, or why it could not
+  // be done (also when the window has gone).
+  std::optional<std::string> change(WindowChange change) const;
+  // The window's state as the window system has it; none once it has gone.
+  std::optional<WindowState> state() const;
   // Runs the script in the current document; nothing waits for its result.
   void eval(std::string script) const;
   // Destroys the window at once, without a close request.
@@ -127,6 +134,9 @@ struct StringArg {
   std::string error;
 };
 StringArg string_arg(const Invoke& call, std::string_view key);
+// How an argument of the wrong type is named in the invalid-argument text:
+// "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...
+std::string describe_unexpected(const nlohmann::json& value);
 
 enum class DialogKind { Info, Warning, Error };
 enum class DialogButtons { Ok, OkCancel, YesNo };
@@ -142,6 +152,27 @@ struct MessageDialog {
 // Called once the dialog has ended, on a thread of its own (never the event
 // loop), with true for Yes or Ok; any other end gives false.
 using DialogAnswer = std::function<void(bool)>;
+
+struct FileFilter {
+  std::string name;
+  std::vector<std::string> extensions;  // without the dot
+};
+
+struct FileDialog {
+  enum class Mode { Open, Save };
+  Mode mode = Mode::Open;
+  std::optional<Window> parent;
+  std::string title;
+  // A folder to start in, or (saving) a file name or path to propose.
+  std::string default_path;
+  std::vector<FileFilter> filters;
+  bool multiple = false;   // opening several files
+  bool directory = false;  // opening folders instead of files
+};
+
+// Called once the dialog has ended, on the event loop, with the paths chosen;
+// none when it was cancelled.
+using FileDialogAnswer = std::function<void(std::vector<std::string>)>;
 
 using ListenerId = std::uint64_t;
 
@@ -183,6 +214,9 @@ class App {
 
   // Shows a dialog without blocking the event loop.
   void message_dialog(MessageDialog dialog, DialogAnswer answer) const;
+  void file_dialog(FileDialog dialog, FileDialogAnswer answer) const;
+  // The monitors as the window system has them.
+  Monitors monitors() const;
 
   // Sends a page event to every window and to the global listeners. The
   // payload's keys reach the pages in the order written.

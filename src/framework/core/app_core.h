@@ -5,6 +5,7 @@
 // the routing of page messages. Platform-neutral.
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <mutex>
 
@@ -49,8 +50,20 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
   // Runs `work` on the event loop; false when the loop has ended.
   bool on_loop(std::function<void()> work) { return platform->post(std::move(work)); }
+  // Runs `work` on the event loop and gives its result; none when the loop
+  // has ended. Waits when called off the loop.
+  template <class T>
+  std::optional<T> wait_on_loop(std::function<T()> work) {
+    if (platform->on_loop_thread()) return work();
+    auto done = std::make_shared<std::promise<T>>();
+    auto future = done->get_future();
+    if (!on_loop([done, work = std::move(work)] { done->set_value(work()); })) return std::nullopt;
+    return future.get();
+  }
   // Runs the window operation on the event loop while the window exists.
   void window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op);
+  // Carries out the change later on the event loop; its result is dropped.
+  void post_change(const std::shared_ptr<WindowCore>& window, WindowChange change);
 
   App::Built build_window(WindowConfig config);
   std::optional<Window> get_window(std::string_view label);
@@ -61,6 +74,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
   void spawn(std::function<void()> task) { pool_.spawn(std::move(task)); }
   void message_dialog(MessageDialog dialog, DialogAnswer answer);
+  void file_dialog(FileDialog dialog, FileDialogAnswer answer);
 
   void emit(std::string_view event, const nlohmann::ordered_json& payload);
   ListenerId listen(std::string event, std::function<void(const nlohmann::json&)> handler);

@@ -3,7 +3,7 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
-#include "framework/core/script_api.h"
+#include "framework/script_api/script_api.h"
 
 namespace kov::framework {
 

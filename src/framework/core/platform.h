@@ -31,18 +31,18 @@ class Platform {
   virtual std::optional<Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
                                              const std::string& url, const std::string& user_data_folder) = 0;
   virtual void destroy(WindowCore& window) = 0;
-  virtual void show(WindowCore& window) = 0;
-  virtual void hide(WindowCore& window) = 0;
-  virtual void focus(WindowCore& window) = 0;
-  virtual void unminimize(WindowCore& window) = 0;
-  virtual void set_title(WindowCore& window, const std::string& title) = 0;
-  virtual void set_resizable(WindowCore& window, bool resizable) = 0;
-  virtual void set_maximizable(WindowCore& window, bool maximizable) = 0;
+  // Carries out the change; why not, when this platform cannot. Its
+  // arguments are within the bounds of window_checks.h.
+  virtual std::optional<std::string> change(WindowCore& window, const WindowChange& change) = 0;
+  virtual WindowState state(WindowCore& window) = 0;
+  virtual Monitors monitors() = 0;
   virtual void eval(WindowCore& window, const std::string& script) = 0;
 
-  // Shows the dialog and returns at once; `answer` runs on the event loop
-  // when the dialog has ended.
+  // Show the dialog and return at once; `answer` runs on the event loop
+  // when the dialog has ended. A dialog with a parent is modal to that
+  // window alone.
   virtual void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) = 0;
+  virtual void file_dialog(const FileDialog& dialog, WindowCore* parent, FileDialogAnswer answer) = 0;
 
   // Sets WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to the executable's folder joined
   // with `relative`, whatever it held; unchanged when that folder is unknown.

@@ -1,5 +1,8 @@
 #include "framework/core/window_checks.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "framework/core/asset_origin.h"
 #include "framework/url/url.h"
 #include "text/diagnostic.h"
@@ -17,6 +20,60 @@ bool is_valid_label(std::string_view label) {
     at += decoded.units;
   }
   return true;
+}
+
+std::string number_text(double value) {
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  std::string text(buffer, end);
+  // The shortest form that reads back the same, without an exponent's "+".
+  if (auto plus = text.find("e+"); plus != std::string::npos) text.erase(plus + 1, 1);
+  return text;
+}
+
+namespace {
+
+bool within(double value, double low, double high) { return std::isfinite(value) && value >= low && value <= high; }
+
+}  // namespace
+
+std::optional<Error> check_window_text(std::string_view what, std::string_view text) {
+  if (text.size() <= max_window_text_bytes) return std::nullopt;
+  return Error{"TextTooLong(" +
+               text::debug_text(std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
+                                std::to_string(max_window_text_bytes) + " bytes") +
+               ")"};
+}
+
+std::optional<Error> check_window_size(double width, double height) {
+  if (within(width, 1, max_window_extent) && within(height, 1, max_window_extent)) return std::nullopt;
+  return Error{"InvalidSize(" +
+               text::debug_text("size " + number_text(width) + " x " + number_text(height) + " is not within 1 to " +
+                                number_text(max_window_extent)) +
+               ")"};
+}
+
+std::optional<Error> check_window_config(const WindowConfig& config) {
+  if (auto error = check_window_text("the title", config.title)) return error;
+  return check_window_size(config.width, config.height);
+}
+
+std::optional<Error> check_window_change(const WindowChange& change) {
+  const auto position = [](LogicalPosition at) -> std::optional<Error> {
+    if (within(at.x, -max_window_extent, max_window_extent) && within(at.y, -max_window_extent, max_window_extent))
+      return std::nullopt;
+    return Error{"InvalidPosition(" +
+                 text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) + " is not within -" +
+                                  number_text(max_window_extent) + " to " + number_text(max_window_extent)) +
+                 ")"};
+  };
+  if (auto* title = std::get_if<SetTitle>(&change)) return check_window_text("the title", title->title);
+  if (auto* size = std::get_if<SetSize>(&change); size && size->size)
+    return check_window_size(size->size->width, size->size->height);
+  if (auto* at = std::get_if<SetPosition>(&change)) return position(at->position);
+  if (auto* at = std::get_if<SetCursorPosition>(&change)) return position(at->position);
+  if (auto* cursor = std::get_if<SetCursorIcon>(&change)) return check_window_text("the cursor name", cursor->name);
+  return std::nullopt;
 }
 
 Error create_webview_error(std::string_view why) {

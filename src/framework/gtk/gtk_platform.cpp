@@ -15,22 +15,15 @@
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
 #include "framework/core/window_checks.h"
+#include "framework/gtk/native_window.h"
 #include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
 
 namespace {
 
-struct NativeWindow {
-  std::shared_ptr<WindowCore> core;
-  std::shared_ptr<AppCore> app;
-  GtkWidget* window = nullptr;
-  WebKitWebView* view = nullptr;
-  bool resizable = true;
-  bool maximizable = true;
-};
-
-NativeWindow& native(WindowCore& window) { return *static_cast<NativeWindow*>(window.native); }
+using gtk::NativeWindow;
+using gtk::native;
 
 // The origin that responses of the embedded-asset origin admit: that of the
 // address the window was created with.
@@ -38,17 +31,6 @@ std::string allow_origin(const std::string& initial_url) {
   if (initial_url.starts_with(asset_origin)) return std::string(asset_origin);
   auto address = url::Url::parse(initial_url);
   return address ? address->origin() : "null";
-}
-
-// Window-manager functions: without them a window that is not maximizable
-// would still offer its maximize button.
-void apply_functions(NativeWindow& w) {
-  GdkWindow* gdk = gtk_widget_get_window(w.window);
-  if (!gdk) return;
-  int functions = GDK_FUNC_MOVE | GDK_FUNC_MINIMIZE | GDK_FUNC_CLOSE;
-  if (w.resizable) functions |= GDK_FUNC_RESIZE;
-  if (w.resizable && w.maximizable) functions |= GDK_FUNC_MAXIMIZE;
-  gdk_window_set_functions(gdk, static_cast<GdkWMFunction>(functions));
 }
 
 // The scheme's handler is registered on the window's own web context, which
@@ -134,7 +116,7 @@ void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   if (const char* uri = webkit_web_view_get_uri(view)) w->core->set_url(uri);
 }
 
-void on_realize(GtkWidget*, gpointer data) { apply_functions(*static_cast<NativeWindow*>(data)); }
+void on_realize(GtkWidget*, gpointer data) { gtk::apply_functions(*static_cast<NativeWindow*>(data)); }
 
 void add_document_start_script(WebKitUserContentManager* content, std::string_view source) {
   std::string text(source);
@@ -156,6 +138,7 @@ class GtkPlatform final : public Platform {
  public:
   std::optional<Error> init() override {
     if (!gtk_init_check(nullptr, nullptr)) return runtime_error("CreateEventLoop(\"no display\")");
+    gtk::trap_x_errors();
     loop_thread_ = std::this_thread::get_id();
     return std::nullopt;
   }
@@ -187,7 +170,9 @@ class GtkPlatform final : public Platform {
 
   std::optional<Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
                                      const std::string& url, const std::string& user_data_folder) override {
-    auto* w = new NativeWindow{core, core->app.lock()};
+    auto* w = new NativeWindow;
+    w->core = core;
+    w->app = core->app.lock();
     w->resizable = config.resizable;
     w->maximizable = config.maximizable;
 
@@ -222,6 +207,7 @@ class GtkPlatform final : public Platform {
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk::give_own_group(GTK_WINDOW(w->window));
     core->native = w;
     gtk_window_set_title(GTK_WINDOW(w->window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(w->window), static_cast<int>(config.width), static_cast<int>(config.height));
@@ -250,59 +236,21 @@ class GtkPlatform final : public Platform {
   void destroy(WindowCore& window) override {
     if (window.native) gtk_widget_destroy(native(window).window);
   }
-  void show(WindowCore& window) override { gtk_widget_show(native(window).window); }
-  void hide(WindowCore& window) override { gtk_widget_hide(native(window).window); }
-  void focus(WindowCore& window) override { gtk_window_present(GTK_WINDOW(native(window).window)); }
-  void unminimize(WindowCore& window) override { gtk_window_deiconify(GTK_WINDOW(native(window).window)); }
-  void set_title(WindowCore& window, const std::string& title) override {
-    gtk_window_set_title(GTK_WINDOW(native(window).window), title.c_str());
+  std::optional<std::string> change(WindowCore& window, const WindowChange& change) override {
+    return gtk::change_window(native(window), change);
   }
-  void set_resizable(WindowCore& window, bool resizable) override {
-    auto& w = native(window);
-    w.resizable = resizable;
-    if (resizable) gtk_widget_set_size_request(GTK_WIDGET(w.view), -1, -1);
-    gtk_window_set_resizable(GTK_WINDOW(w.window), resizable);
-    apply_functions(w);
-  }
-  void set_maximizable(WindowCore& window, bool maximizable) override {
-    auto& w = native(window);
-    w.maximizable = maximizable;
-    apply_functions(w);
-  }
+  WindowState state(WindowCore& window) override { return gtk::window_state(native(window)); }
+  Monitors monitors() override { return gtk::all_monitors(); }
   void eval(WindowCore& window, const std::string& script) override {
     webkit_web_view_evaluate_javascript(native(window).view, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
   }
 
   void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) override {
-    GtkMessageType type = dialog.kind == DialogKind::Warning ? GTK_MESSAGE_WARNING
-                          : dialog.kind == DialogKind::Error ? GTK_MESSAGE_ERROR
-                                                             : GTK_MESSAGE_INFO;
-    GtkButtonsType buttons = dialog.buttons == DialogButtons::YesNo      ? GTK_BUTTONS_YES_NO
-                             : dialog.buttons == DialogButtons::OkCancel ? GTK_BUTTONS_OK_CANCEL
-                                                                         : GTK_BUTTONS_OK;
-    GtkWindow* owner = parent && parent->native ? GTK_WINDOW(native(*parent).window) : nullptr;
-    GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s",
-                                            dialog.text.c_str());
-    gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
-    gtk_window_set_modal(GTK_WINDOW(box), owner != nullptr);
-    // The answer is given exactly once: on a response, or when the dialog
-    // goes away with its parent.
-    auto* pending = new std::function<void(bool)>(std::move(answer));
-    g_object_set_data_full(G_OBJECT(box), "kov-answer", pending, [](gpointer data) {
-      auto* answer = static_cast<std::function<void(bool)>*>(data);
-      if (*answer) (*answer)(false);
-      delete answer;
-    });
-    g_signal_connect(box, "response", G_CALLBACK(+[](GtkDialog* box, gint response, gpointer) {
-                       auto* answer = static_cast<std::function<void(bool)>*>(
-                           g_object_get_data(G_OBJECT(box), "kov-answer"));
-                       auto give = std::exchange(*answer, nullptr);
-                       gtk_widget_destroy(GTK_WIDGET(box));
-                       if (give) give(response == GTK_RESPONSE_YES || response == GTK_RESPONSE_OK);
-                     }),
-                     nullptr);
-    gtk_widget_show(box);
+    gtk::show_message_dialog(dialog, owner(parent), std::move(answer));
+  }
+  void file_dialog(const FileDialog& dialog, WindowCore* parent, FileDialogAnswer answer) override {
+    gtk::show_file_dialog(dialog, owner(parent), std::move(answer));
   }
 
   // WebKitGTK has no fixed-version runtime to point at, and no Linux install
@@ -325,6 +273,10 @@ class GtkPlatform final : public Platform {
   std::optional<std::string> local_data_folder() override { return g_get_user_data_dir(); }
 
  private:
+  static GtkWindow* owner(WindowCore* parent) {
+    return parent && parent->native ? GTK_WINDOW(native(*parent).window) : nullptr;
+  }
+
   std::thread::id loop_thread_;
   std::atomic<bool> ended_{false};
 };

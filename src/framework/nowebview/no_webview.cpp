@@ -20,15 +20,12 @@ class NoWebView final : public Platform {
     return create_webview_error("this build has no web-view back end");
   }
   void destroy(WindowCore&) override {}
-  void show(WindowCore&) override {}
-  void hide(WindowCore&) override {}
-  void focus(WindowCore&) override {}
-  void unminimize(WindowCore&) override {}
-  void set_title(WindowCore&, const std::string&) override {}
-  void set_resizable(WindowCore&, bool) override {}
-  void set_maximizable(WindowCore&, bool) override {}
+  std::optional<std::string> change(WindowCore&, const WindowChange&) override { return "this build has no windows"; }
+  WindowState state(WindowCore&) override { return {}; }
+  Monitors monitors() override { return {}; }
   void eval(WindowCore&, const std::string&) override {}
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
+  void file_dialog(const FileDialog&, WindowCore*, FileDialogAnswer answer) override { answer({}); }
   void point_at_fixed_runtime(const std::string&) override {}
   std::optional<std::string> open_url(const Settings&, const std::string&) override {
     return "Scoped shell IO error: this build has no system handler";

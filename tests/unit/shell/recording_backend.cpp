@@ -1,12 +1,50 @@
 #include "recording_backend.h"
 
 #include <algorithm>
+#include <sstream>
 
 namespace kov::test {
 
 namespace {
 
 using framework::WindowCore;
+
+std::string number(double value) {
+  std::ostringstream text;
+  text << value;
+  return text.str();
+}
+
+// "<op> <label>", then the change's arguments.
+std::string describe(const framework::WindowChange& change, const std::string& label) {
+  using namespace framework;
+  static const char* const actions[] = {"center",   "maximize", "unmaximize", "toggle_maximize",
+                                        "internal_toggle_maximize", "minimize", "unminimize", "show",
+                                        "hide",     "focus",    "start_dragging", "print"};
+  static const char* const flags[] = {"resizable",   "maximizable",       "minimizable", "closable",
+                                      "decorations", "always_on_top",     "content_protected", "fullscreen",
+                                      "skip_taskbar", "cursor_grab",      "cursor_visible", "ignore_cursor_events"};
+  if (auto* action = std::get_if<WindowAction>(&change)) return actions[static_cast<int>(*action)] + (" " + label);
+  if (auto* flag = std::get_if<SetFlag>(&change))
+    return "set_" + std::string(flags[static_cast<int>(flag->flag)]) + " " + label + (flag->value ? " true" : " false");
+  if (auto* title = std::get_if<SetTitle>(&change)) return "set_title " + label + " " + title->title;
+  if (auto* size = std::get_if<SetSize>(&change)) {
+    static const char* const which[] = {"set_size ", "set_min_size ", "set_max_size "};
+    return which[static_cast<int>(size->which)] + label + " " +
+           (size->size ? number(size->size->width) + "x" + number(size->size->height) : "none");
+  }
+  if (auto* at = std::get_if<SetPosition>(&change))
+    return "set_position " + label + " " + number(at->position.x) + "," + number(at->position.y);
+  if (auto* at = std::get_if<SetCursorPosition>(&change))
+    return "set_cursor_position " + label + " " + number(at->position.x) + "," + number(at->position.y);
+  if (auto* cursor = std::get_if<SetCursorIcon>(&change)) return "set_cursor_icon " + label + " " + cursor->name;
+  if (auto* icon = std::get_if<SetIcon>(&change)) return "set_icon " + label + " " + std::to_string(icon->png.size());
+  const auto& attention = std::get<RequestAttention>(change);
+  return "request_attention " + label + " " +
+         (!attention.kind ? "none"
+          : *attention.kind == RequestAttention::Kind::Critical ? "critical"
+                                                                 : "informational");
+}
 
 class RecordingPlatform final : public framework::Platform {
  public:
@@ -40,16 +78,31 @@ class RecordingPlatform final : public framework::Platform {
     }
     if (auto app = w.app.lock()) app->on_destroyed(window);
   }
-  void show(WindowCore& w) override { record("show " + w.label); }
-  void hide(WindowCore& w) override { record("hide " + w.label); }
-  void focus(WindowCore& w) override { record("focus " + w.label); }
-  void unminimize(WindowCore& w) override { record("unminimize " + w.label); }
-  void set_title(WindowCore& w, const std::string& title) override { record("set_title " + w.label + " " + title); }
-  void set_resizable(WindowCore&, bool) override {}
-  void set_maximizable(WindowCore&, bool) override {}
+  std::optional<std::string> change(WindowCore& w, const framework::WindowChange& change) override {
+    record(describe(change, w.label));
+    return std::nullopt;
+  }
+  framework::WindowState state(WindowCore& w) override {
+    framework::WindowState state;
+    state.title = w.label;
+    return state;
+  }
+  framework::Monitors monitors() override { return {}; }
   void eval(WindowCore& w, const std::string& script) override { record("eval " + w.label + " " + script); }
-  void message_dialog(const framework::MessageDialog&, WindowCore*, std::function<void(bool)> answer) override {
+  void message_dialog(const framework::MessageDialog& dialog, WindowCore*, std::function<void(bool)> answer) override {
+    record("message_dialog " + dialog.title + ": " + dialog.text);
     answer(false);
+  }
+  void file_dialog(const framework::FileDialog& dialog, WindowCore*, framework::FileDialogAnswer answer) override {
+    std::string filters;
+    for (const auto& filter : dialog.filters) {
+      filters += " " + filter.name + ":";
+      for (const auto& extension : filter.extensions) filters += "." + extension;
+    }
+    record(std::string(dialog.mode == framework::FileDialog::Mode::Open ? "open_dialog " : "save_dialog ") +
+           dialog.title + " [" + dialog.default_path + "]" + filters + (dialog.multiple ? " multiple" : "") +
+           (dialog.directory ? " directory" : ""));
+    answer({});
   }
   void point_at_fixed_runtime(const std::string&) override {}
   std::optional<std::string> open_url(const framework::Settings&, const std::string& url) override {

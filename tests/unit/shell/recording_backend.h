@@ -22,7 +22,8 @@ struct Recorded {
     std::string user_data_folder;
   };
   std::vector<Built> built;
-  // "<op> <label>" for show, focus, unminimize; "eval <label> <script>".
+  // "<op> <label> [arguments]" for every window change (show, focus,
+  // set_title, set_size, ...); "eval <label> <script>"; dialogs shown.
   std::vector<std::string> ops;
   std::vector<std::string> opened;  // addresses handed to the system handler
   // The back end's reason for refusing every address, when set.

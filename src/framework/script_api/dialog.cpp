@@ -1,0 +1,86 @@
+// The Dialog module. No dialog holds the event loop or another window: the
+// answer settles the page's call once the dialog has ended.
+//
+// Wire form: "messageDialog", "askDialog", "confirmDialog" {text, title?,
+// kind?}; "openDialog" {title?, defaultPath?, filters?, multiple?,
+// directory?}; "saveDialog" {title?, defaultPath?, filters?}, where a filter
+// is {name, extensions}.
+
+#include <memory>
+
+#include "framework/script_api/args.h"
+#include "framework/script_api/script_api.h"
+
+namespace kov::framework::script_api {
+
+namespace {
+
+// Bounds of a file dialog's filters.
+constexpr std::size_t max_filters = 64;
+constexpr std::size_t max_extensions = 64;
+// A folder or file name to start in: a path, so PATH_MAX.
+constexpr std::size_t max_path_bytes = 4096;
+
+DialogKind read_kind(Args& args) {
+  auto kind = args.text("kind", "info");
+  if (kind == "warning") return DialogKind::Warning;
+  if (kind == "error") return DialogKind::Error;
+  if (kind != "info") args.fail("kind", "unknown variant `" + kind + "`, expected one of `info`, `warning`, `error`");
+  return DialogKind::Info;
+}
+
+void message_dialog(Invoke call, DialogButtons buttons) {
+  Args args(call);
+  MessageDialog dialog;
+  dialog.parent = call.window();
+  dialog.text = args.text("text");
+  dialog.title = args.text("title", call.app().settings().product_name);
+  dialog.kind = read_kind(args);
+  dialog.buttons = buttons;
+  if (!args.ok()) return call.reject(args.error());
+  auto pending = std::make_shared<Invoke>(std::move(call));
+  pending->app().message_dialog(std::move(dialog), [pending, buttons](bool yes) {
+    if (buttons == DialogButtons::Ok) pending->resolve(nullptr);
+    else pending->resolve(yes);
+  });
+}
+
+void file_dialog(Invoke call, FileDialog::Mode mode) {
+  Args args(call);
+  FileDialog dialog;
+  dialog.mode = mode;
+  dialog.parent = call.window();
+  dialog.title = args.text("title", "");
+  dialog.default_path = args.text("defaultPath", "", max_path_bytes);
+  for (const auto* filter : args.objects("filters", max_filters)) {
+    Args read("filters", *filter);
+    dialog.filters.push_back({read.text("name"), read.texts("extensions", max_extensions)});
+    args.take_error(read);
+  }
+  if (mode == FileDialog::Mode::Open) {
+    dialog.multiple = args.flag("multiple", false);
+    dialog.directory = args.flag("directory", false);
+  }
+  if (!args.ok()) return call.reject(args.error());
+  const bool multiple = dialog.multiple;
+  auto pending = std::make_shared<Invoke>(std::move(call));
+  pending->app().file_dialog(std::move(dialog), [pending, multiple](std::vector<std::string> paths) {
+    if (paths.empty()) pending->resolve(nullptr);
+    else if (multiple) pending->resolve(paths);
+    else pending->resolve(paths.front());
+  });
+}
+
+}  // namespace
+
+void dialog_module(Invoke call) {
+  const auto command = call.command();
+  if (command == "messageDialog") message_dialog(std::move(call), DialogButtons::Ok);
+  else if (command == "askDialog") message_dialog(std::move(call), DialogButtons::YesNo);
+  else if (command == "confirmDialog") message_dialog(std::move(call), DialogButtons::OkCancel);
+  else if (command == "openDialog") file_dialog(std::move(call), FileDialog::Mode::Open);
+  else if (command == "saveDialog") file_dialog(std::move(call), FileDialog::Mode::Save);
+  else call.reject(unsupported("Dialog", command));
+}
+
+}  // namespace kov::framework::script_api

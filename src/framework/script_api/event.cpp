@@ -1,0 +1,26 @@
+// Page events: a page emits them to every window and to the native
+// listeners. Listening needs no native state: events reach every page, and
+// the page script hands them to its own listeners.
+
+#include "framework/script_api/args.h"
+#include "framework/script_api/script_api.h"
+
+namespace kov::framework::script_api {
+
+void event_module(Invoke call) {
+  const auto& command = call.command();
+  if (command != "emit" && command != "listen" && command != "unlisten") {
+    call.reject(unsupported("Event", command));
+    return;
+  }
+  Args args(call);
+  auto event = args.text("event");
+  if (!args.ok()) return call.reject(args.error());
+  if (command == "emit") {
+    auto payload = call.args().contains("payload") ? call.args()["payload"] : nlohmann::json();
+    call.app().emit(event, payload);
+  }
+  call.resolve(nullptr);
+}
+
+}  // namespace kov::framework::script_api

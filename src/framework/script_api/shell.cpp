@@ -1,0 +1,20 @@
+// Opening addresses with the system handler. Starting programs is refused
+// before a call gets here, so no program is ever there to write to or stop.
+
+#include "framework/script_api/args.h"
+#include "framework/script_api/script_api.h"
+
+namespace kov::framework::script_api {
+
+void shell_module(Invoke call) {
+  if (call.command() != "open") {
+    call.reject("no program was started through the shell");
+    return;
+  }
+  auto path = string_arg(call, "path");
+  if (!path.value) return call.reject(path.error);
+  if (auto error = call.app().open_url(*path.value)) call.reject(error->debug);
+  else call.resolve(nullptr);
+}
+
+}  // namespace kov::framework::script_api
