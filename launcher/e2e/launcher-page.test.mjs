@@ -176,6 +176,8 @@ async function openLauncher(answers = {}, { realPageScript = false } = {}) {
   })
   if (realPageScript) {
     await page.addInitScript(installMessageHandlerDouble, answers)
+    // The window's label, as the native side hands it to the page-side API.
+    await page.addInitScript(() => Object.defineProperty(window, '__KOV_WINDOW__', { value: { label: 'main' }, configurable: true }))
     for (const script of PAGE_SCRIPTS) await page.addInitScript({ path: script })
   } else {
     await page.addInitScript(installNativeDouble, answers)

@@ -4,8 +4,7 @@
 //
 //   invoke(command, args)             -> Promise  command call; settles with the
 //                                                 answer, rejects with the error value
-//   window.label                                  label of the window showing the page,
-//                                                 where the framework gives one
+//   window.label                                  label of the window showing the page
 //   window.close(label)               -> Promise  closes at once, no close request
 //   window.hide(label)                -> Promise
 //   dialog.message(text, { title, kind }) -> Promise
@@ -14,9 +13,9 @@
 
 const bridge = () => window.__KOV__
 
-// The framework names the launcher's window "main"; a page shown without a
-// label of its own takes that name too.
-const ownLabel = () => bridge().window.label ?? 'main'
+// The window showing the page, whichever it is. Without a label the native
+// side takes the calling window as well.
+const ownLabel = () => bridge().window.label
 
 export const invoke = (command, args) => bridge().invoke(command, args)
 export const closeOwnWindow = () => bridge().window.close(ownLabel())

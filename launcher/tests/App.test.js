@@ -7,7 +7,7 @@ import { CONFIG_ORIGIN, CONFIG_SUFFIX, DEFAULT_CHAT_URL, DEFAULT_MANAGE_URL, DEF
 function installNative({ invoke = async () => 'created_new', close = async () => {}, hide = async () => {} } = {}) {
   const native = {
     invoke: vi.fn(invoke),
-    window: { close: vi.fn(close), hide: vi.fn(hide) },
+    window: { label: 'main', close: vi.fn(close), hide: vi.fn(hide) },
     dialog: { message: vi.fn(async () => {}) },
   }
   window.__KOV__ = native
@@ -174,10 +174,10 @@ describe('the console buttons', () => {
 
   it('names its own window by the label the framework gives it', async () => {
     const native = installNative()
-    native.window.label = 'main'
+    native.window.label = 'chat_window'
     const { root } = await ready()
     await click(root, '.btn-outline')
-    expect(native.window.hide).toHaveBeenCalledExactlyOnceWith('main')
+    expect(native.window.hide).toHaveBeenCalledExactlyOnceWith('chat_window')
   })
 
   it('passes a number from the configuration on unchanged and shows the rejection', async () => {

@@ -16,6 +16,7 @@
 #include "framework/core/platform.h"
 #include "framework/core/window_checks.h"
 #include "framework/gtk/native_window.h"
+#include "framework/script_api/script_api.h"
 #include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
@@ -191,6 +192,7 @@ class GtkPlatform final : public Platform {
 
     auto* content = webkit_user_content_manager_new();
     add_document_start_script(content, page_script);
+    add_document_start_script(content, window_label_script(core->label));
     add_document_start_script(content, page_api_script);
     add_document_start_script(content, seal_script(w->app->bridge_token));
     for (const auto& script : config.init_scripts) add_document_start_script(content, script);

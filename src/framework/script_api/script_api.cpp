@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "framework/bridge/message.h"
+
 namespace kov::framework {
 
 namespace script_api {
@@ -11,6 +13,11 @@ std::string unsupported(std::string_view module, std::string_view command) {
 }
 
 }  // namespace script_api
+
+std::string window_label_script(std::string_view label) {
+  return "Object.defineProperty(window,\"__KOV_WINDOW__\",{value:Object.freeze({label:" +
+         json_text(std::string(label)) + "}),configurable:true});";
+}
 
 void run_script_api(std::string_view module, Invoke call) {
   using namespace script_api;

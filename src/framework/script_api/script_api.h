@@ -4,6 +4,7 @@
 // window.__KOV__ once the access decision has let them through. Each module
 // is a file of this folder.
 
+#include <string>
 #include <string_view>
 
 #include "framework/core/app.h"
@@ -14,6 +15,10 @@ namespace kov::framework {
 inline constexpr std::string_view framework_version = "1.0.0";
 
 void run_script_api(std::string_view module, Invoke call);
+
+// Run right before the page-side API at the start of every document of the
+// window: hands it the window's label.
+std::string window_label_script(std::string_view label);
 
 namespace script_api {
 
