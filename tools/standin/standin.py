@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Local stand-in of the vendor's services, for `make run` and the end-to-end
 tests: the launcher configuration document, a management and a messaging
-console page, an update manifest, and (for tests) extra pages plus a report
-endpoint where pages post what they saw.
+console page, an update manifest, and (for tests) extra pages, a report
+endpoint where pages post what they saw and a command endpoint (/next) from
+which a page takes what to do next.
 
 Run alone:  standin.py --port 8790 --config-suffix k7d2m9x4q1z
 """
@@ -38,6 +39,8 @@ class StandIn:
         self.pages = dict(pages or {})
         self.reports = queue.Queue()
         self.requests = queue.Queue()
+        # For tests: what a page fetches from /next, one item per request.
+        self.commands = queue.Queue()
         self.server = ThreadingHTTPServer(("127.0.0.1", port), self._handler())
         self.server.daemon_threads = True
         self.port = self.server.server_address[1]
@@ -132,6 +135,19 @@ class StandIn:
                     self._json(standin.launcher_config())
                 elif path == "/kov_pc_updater.json":
                     self._json(standin.manifest())
+                elif path == "/next":
+                    # Held open until the test has a command, for a while.
+                    try:
+                        command = standin.commands.get(timeout=20)
+                    except queue.Empty:
+                        command = None
+                    try:
+                        if command is None:
+                            self._send(204, "text/plain", b"")
+                        else:
+                            self._json(command)
+                    except OSError:
+                        pass  # the page has gone
                 elif path in standin.pages:
                     media_type, body = standin.pages[path]
                     self._send(200, media_type, body)

@@ -111,6 +111,8 @@ std::string describe_unexpected(const nlohmann::json& value) {
       auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
       return "floating point `" + std::string(buffer, end) + "`";
     }
+    case Type::string:
+      return "string " + text::debug_text(value.get<std::string>());
     case Type::array:
       return "sequence";
     case Type::object:

@@ -23,11 +23,20 @@ bool is_valid_label(std::string_view label) {
 }
 
 std::string number_text(double value) {
-  char buffer[64];
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+  // Plain digits for the numbers people write that way, the exponent form
+  // (without "+" or leading zeros) for very large and very small ones.
+  char buffer[400];
+  const double size = std::fabs(value);
+  const bool plain = size == 0 || (size >= 1e-5 && size < 1e16) || !std::isfinite(value);
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
+                           plain ? std::chars_format::fixed : std::chars_format::scientific).ptr;
   std::string text(buffer, end);
-  // The shortest form that reads back the same, without an exponent's "+".
-  if (auto plus = text.find("e+"); plus != std::string::npos) text.erase(plus + 1, 1);
+  if (auto e = text.find('e'); e != std::string::npos) {
+    auto digits = e + 1;
+    if (text[digits] == '+') text.erase(digits, 1);
+    else if (text[digits] == '-') ++digits;
+    while (text.size() > digits + 1 && text[digits] == '0') text.erase(digits, 1);
+  }
   return text;
 }
 
