@@ -133,11 +133,13 @@ std::vector<std::uint8_t> Args::bytes(std::string_view key, std::size_t max_item
   }
   bytes.reserve(list->size());
   for (const auto& item : *list) {
-    if (!item.is_number_unsigned() || item.get<std::uint64_t>() > 255) {
+    // A large unsigned value reads as a negative one here: refused too.
+    const auto byte = item.is_number_integer() ? item.get<std::int64_t>() : -1;
+    if (byte < 0 || byte > 255) {
       fail(key, "an item is not a byte (0 to 255): " + describe_unexpected(item));
       return {};
     }
-    bytes.push_back(static_cast<std::uint8_t>(item.get<std::uint64_t>()));
+    bytes.push_back(static_cast<std::uint8_t>(byte));
   }
   return bytes;
 }
