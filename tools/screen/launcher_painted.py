@@ -33,24 +33,25 @@ class XImage(ctypes.Structure):
 
 
 class Screen:
-    """The root window of $DISPLAY, read as 32-bit BGRX rows."""
+    """The root window of the display `name` ($DISPLAY by default), read as
+    32-bit BGRX rows."""
 
-    def __init__(self):
+    def __init__(self, name=None):
         self.x = ctypes.CDLL("libX11.so.6")
         self.x.XOpenDisplay.restype = ctypes.c_void_p
         self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
-        for name in ("XDisplayWidth", "XDisplayHeight"):
-            getattr(self.x, name).argtypes = [ctypes.c_void_p, ctypes.c_int]
+        for function in (self.x.XDisplayWidth, self.x.XDisplayHeight):
+            function.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.x.XGetImage.restype = ctypes.POINTER(XImage)
         self.x.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                                      ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
         self.x.XDestroyImage.argtypes = [ctypes.POINTER(XImage)]
         self.x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.display = self.x.XOpenDisplay(None)
+        self.display = self.x.XOpenDisplay(name.encode() if name else None)
         if not self.display:
-            raise RuntimeError("cannot open the display %r" % os.environ.get("DISPLAY"))
+            raise RuntimeError("cannot open the display %r" % (name or os.environ.get("DISPLAY")))
         self.root = self.x.XDefaultRootWindow(self.display)
         self.width = self.x.XDisplayWidth(self.display, 0)
         self.height = self.x.XDisplayHeight(self.display, 0)
@@ -76,13 +77,21 @@ class Screen:
         self.x.XCloseDisplay(self.display)
 
 
+def _where(channel, value):
+    """A number whose byte i is 1 where the channel's byte i equals `value`."""
+    table = bytes(1 if byte == value else 0 for byte in range(256))
+    return int.from_bytes(channel.translate(table), "little")
+
+
 def buttons_painted(data):
     """Whether a grabbed screen shows the launcher's management button."""
-    found_white = any(bytes([255, 255, 255, pad]) * WHITE_RUN in data for pad in (0, 255))
-    if not found_white:
+    blue, green, red = data[0::4], data[1::4], data[2::4]
+    full_blue = _where(blue, 255)
+    white = full_blue & _where(green, 255) & _where(red, 255)
+    if b"\x01" * WHITE_RUN not in white.to_bytes(len(blue), "little"):
         return False
-    text_pixels = sum(data.count(bytes([255, 85, 0, pad])) for pad in (0, 255))
-    return text_pixels >= BUTTON_TEXT_PIXELS
+    button_text = full_blue & _where(green, 0x55) & _where(red, 0)
+    return button_text.bit_count() >= BUTTON_TEXT_PIXELS
 
 
 def process_ended(pid):
