@@ -81,8 +81,14 @@ class Display:
 
     def windows_matching(self, pattern):
         """Ids of the visible windows whose title matches the regular expression."""
-        out = self.run(["xdotool", "search", "--onlyvisible", "--name", pattern], check=False)
-        return [line for line in out.split() if line]
+        # xdotool ends on the X error it gets when a window goes while it
+        # walks the tree; it is asked again then.
+        for _ in range(10):
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", pattern], env=self.env,
+                                  capture_output=True, text=True, timeout=BOUND)
+            if "X Error" not in done.stderr:
+                break
+        return [line for line in done.stdout.split() if line]
 
     def window(self, title):
         return wait_for(lambda: (self.windows(title) or [None])[0], "window '%s'" % title)

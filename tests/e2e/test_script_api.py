@@ -10,6 +10,7 @@ import struct
 import unittest
 import zlib
 
+import harness
 from harness import EndToEnd, wait_for
 from test_local_page import PROBE
 
@@ -40,8 +41,10 @@ async function run({id, expr}) {
 
 # A page that reports the keys typed into it.
 KEYS = """<!doctype html><title>keys</title><script>
-addEventListener("keydown", (e) => fetch("/report", {method: "POST",
-  body: JSON.stringify({kind: "key", where: location.search, key: e.key})}));
+const report = (value) => fetch("/report", {method: "POST", body: JSON.stringify(
+  Object.assign(value, {where: location.search}))});
+addEventListener("keydown", (e) => report({kind: "key", key: e.key}));
+addEventListener("load", () => report({kind: "ready"}));
 </script>"""
 
 
@@ -82,7 +85,7 @@ class ScriptApi(EndToEnd):
     def run_js(self, expr):
         return self.outcome(self.start_js(expr))
 
-    def report_where(self, predicate):
+    def report_where(self, predicate, timeout=harness.BOUND):
         """The first report that satisfies `predicate`; the others are kept
         for later calls."""
         for report in self.kept:
@@ -94,7 +97,7 @@ class ScriptApi(EndToEnd):
                 return True
             self.kept.append(report)
             return False
-        return self.server.wait_report(keep)
+        return self.server.wait_report(keep, timeout)
 
     def answer(self, expr):
         result = self.run_js(expr)
@@ -322,9 +325,17 @@ class ScriptApi(EndToEnd):
         first_dialog = self.display.close_asking(self.console, "提示信息")
         self.display._request_close_until(second, lambda: len(self.display.windows("提示信息")) == 2,
                                           "the second dialog")
-        # Typing into the third window reaches its page while both ask.
-        self.display.press(keys, "a", "b")
-        self.assertEqual([self.report_where(lambda r: r.get("where") == "?third")["key"] for _ in range(2)], ["a", "b"])
+        # Typing into the third window reaches its page while both ask. (A
+        # key that came before the page had the focus is typed again.)
+        self.report_where(lambda r: r.get("where") == "?third" and r.get("kind") == "ready")
+        for key in ("a", "b"):
+            def typed():
+                self.display.press(keys, key)
+                try:
+                    return self.report_where(lambda r: r.get("where") == "?third" and r.get("kind") == "key", 5)
+                except TimeoutError:
+                    return None
+            self.assertEqual(wait_for(typed, "the key %s to reach the page" % key)["key"], key)
         # The console's page still gets answers while its own dialog is open.
         self.assertEqual(self.answer("k.window.title()"), "Granted console")
 

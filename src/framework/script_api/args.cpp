@@ -74,21 +74,21 @@ long long Args::integer(std::string_view key, long long low, long long high, std
   return static_cast<long long>(number);
 }
 
-namespace {
-
-bool is_array(const nlohmann::json& value) { return value.is_array(); }
-
-}  // namespace
+const nlohmann::json* Args::list(std::string_view key, bool required, std::size_t max_items,
+                                 std::string_view expected) {
+  auto* list = find(key, required, [](const nlohmann::json& v) { return v.is_array(); }, expected);
+  if (list && list->size() > max_items) {
+    fail(key, "a sequence of " + std::to_string(list->size()) + " items is longer than the limit of " +
+                  std::to_string(max_items));
+    return nullptr;
+  }
+  return list;
+}
 
 std::vector<std::string> Args::texts(std::string_view key, std::size_t max_items) {
   std::vector<std::string> texts;
-  auto* list = find(key, false, is_array, "a sequence");
+  auto* list = this->list(key, false, max_items, "a sequence");
   if (!list) return texts;
-  if (list->size() > max_items) {
-    fail(key, "a sequence of " + std::to_string(list->size()) + " items is longer than the limit of " +
-                  std::to_string(max_items));
-    return texts;
-  }
   for (const auto& item : *list) {
     if (!item.is_string() || item.get_ref<const std::string&>().size() > max_window_text_bytes) {
       fail(key, "an item is not a string of at most " + std::to_string(max_window_text_bytes) + " bytes");
@@ -105,13 +105,8 @@ const nlohmann::json* Args::object(std::string_view key) {
 
 std::vector<const nlohmann::json*> Args::objects(std::string_view key, std::size_t max_items) {
   std::vector<const nlohmann::json*> objects;
-  auto* list = find(key, false, is_array, "a sequence");
+  auto* list = this->list(key, false, max_items, "a sequence");
   if (!list) return objects;
-  if (list->size() > max_items) {
-    fail(key, "a sequence of " + std::to_string(list->size()) + " items is longer than the limit of " +
-                  std::to_string(max_items));
-    return objects;
-  }
   for (const auto& item : *list) {
     if (!item.is_object()) {
       fail(key, "invalid type: " + describe_unexpected(item) + ", expected a map");
@@ -124,13 +119,8 @@ std::vector<const nlohmann::json*> Args::objects(std::string_view key, std::size
 
 std::vector<std::uint8_t> Args::bytes(std::string_view key, std::size_t max_items) {
   std::vector<std::uint8_t> bytes;
-  auto* list = find(key, true, is_array, "a sequence of bytes");
+  auto* list = this->list(key, true, max_items, "a sequence of bytes");
   if (!list) return bytes;
-  if (list->size() > max_items) {
-    fail(key, "a sequence of " + std::to_string(list->size()) + " bytes is longer than the limit of " +
-                  std::to_string(max_items));
-    return bytes;
-  }
   bytes.reserve(list->size());
   for (const auto& item : *list) {
     // A large unsigned value reads as a negative one here: refused too.

@@ -51,6 +51,9 @@ class Args {
   const nlohmann::json* find(std::string_view key, bool required, bool (*fits)(const nlohmann::json&),
                              std::string_view expected);
 
+  // A list argument of up to `max_items` items.
+  const nlohmann::json* list(std::string_view key, bool required, std::size_t max_items, std::string_view expected);
+
   std::string command_;
   const nlohmann::json& args_;
   std::string error_;

@@ -108,29 +108,31 @@ auto find_op(const Table& table, std::string_view op) {
   return std::find_if(table.begin(), table.end(), [op](const auto& entry) { return entry.first == op; });
 }
 
-LogicalSize read_size(Args& args) {
+// The object a size or a position is given as, read with `read`.
+template <class Value, class Read>
+Value read_value(Args& args, Read read) {
   auto* value = args.object("value");
   if (!value) {
     args.fail("value", "command manage missing required key value");
     return {};
   }
-  Args size("manage", *value);
-  LogicalSize read{size.number("width", 1, max_window_extent), size.number("height", 1, max_window_extent)};
-  args.take_error(size);
-  return read;
+  Args fields("manage", *value);
+  Value read_value = read(fields);
+  args.take_error(fields);
+  return read_value;
+}
+
+LogicalSize read_size(Args& args) {
+  return read_value<LogicalSize>(args, [](Args& size) {
+    return LogicalSize{size.number("width", 1, max_window_extent), size.number("height", 1, max_window_extent)};
+  });
 }
 
 LogicalPosition read_position(Args& args) {
-  auto* value = args.object("value");
-  if (!value) {
-    args.fail("value", "command manage missing required key value");
-    return {};
-  }
-  Args at("manage", *value);
-  LogicalPosition read{at.number("x", -max_window_extent, max_window_extent),
-                       at.number("y", -max_window_extent, max_window_extent)};
-  args.take_error(at);
-  return read;
+  return read_value<LogicalPosition>(args, [](Args& at) {
+    return LogicalPosition{at.number("x", -max_window_extent, max_window_extent),
+                           at.number("y", -max_window_extent, max_window_extent)};
+  });
 }
 
 // The change an op of "manage" asks for; nothing for an op that is not one.

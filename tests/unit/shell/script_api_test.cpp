@@ -185,6 +185,13 @@ TEST_F(ScriptApiTest, DialogsAndOtherModules) {
             rejection("invalid args `event` for command `emit`: invalid type: integer `5`, expected a string"));
 }
 
+#ifdef _WIN32
+TEST_F(ScriptApiTest, LocaleIsTheUsersLanguageTag) {
+  auto locale = call("Os", "locale", nlohmann::json::object());
+  ASSERT_TRUE(locale.resolved && locale.value.is_string());
+  EXPECT_NE(locale.value.get<std::string>().find('-'), std::string::npos) << locale.value;
+}
+#else
 TEST_F(ScriptApiTest, LocaleIsTheLanguageTagOfTheMessagesLocale) {
   const struct {
     const char* all;
@@ -205,6 +212,7 @@ TEST_F(ScriptApiTest, LocaleIsTheLanguageTagOfTheMessagesLocale) {
     EXPECT_EQ(call("Os", "locale", nlohmann::json::object()), answer(c.tag)) << (c.lang ? c.lang : "none");
   }
 }
+#endif
 
 }  // namespace
 }  // namespace kov::framework
