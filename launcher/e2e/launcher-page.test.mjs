@@ -14,7 +14,8 @@ import { build } from 'vite'
 const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
 const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
-const PAGE_SCRIPT = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge', 'page_script.js')
+const BRIDGE = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge')
+const PAGE_SCRIPTS = ['page_script.js', 'page_api.js'].map((name) => path.join(BRIDGE, name))
 const SUFFIX = 'e2e4test9x1'
 const DEFAULT_CHAT = 'https://chat.e2e.example'
 const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
@@ -175,7 +176,7 @@ async function openLauncher(answers = {}, { realPageScript = false } = {}) {
   })
   if (realPageScript) {
     await page.addInitScript(installMessageHandlerDouble, answers)
-    await page.addInitScript({ path: PAGE_SCRIPT })
+    for (const script of PAGE_SCRIPTS) await page.addInitScript({ path: script })
   } else {
     await page.addInitScript(installNativeDouble, answers)
   }

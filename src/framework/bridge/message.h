@@ -2,7 +2,7 @@
 
 // The bridge between a page and the native side: what pages post, and the
 // scripts that carry answers and page events back. The page half is
-// page_script.js.
+// page_script.js, the page-side API page_api.js.
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +14,10 @@
 
 namespace kov::framework {
 
-// The framework page script, byte for byte as injected.
+// The framework page script, byte for byte as injected, and the page-side
+// API script run right after it.
 extern const std::string_view page_script;
+extern const std::string_view page_api_script;
 
 struct LoadReport {
   std::string url;

@@ -2,25 +2,12 @@
 // before the page's own scripts. Its SHA-256 is the global script hash of the
 // security policy, so the text injected is exactly this file.
 //
-// Pages reach the native side through one global object, window.__KOV__:
-//   __KOV__.invoke(cmd, args)          command call; resolves with the answer,
-//                                      rejects with the error value (a string)
-//   __KOV__.window.create(label, { url, title, width, height, resizable })
-//                                      url: absolute, or a path of the application's pages
-//   __KOV__.window.close(label?)       close a window at once (no close request)
-//   __KOV__.window.hide(label?)        hide a window
-//   __KOV__.window.show(label?)        show a window
-//   __KOV__.window.setTitle(title, label?)
-//   __KOV__.dialog.message(text, { title, kind })   kind: "info" | "warning" | "error"
-//   __KOV__.dialog.ask(text, { title, kind })       resolves true for Yes
-//   __KOV__.dialog.confirm(text, { title, kind })   resolves true for Ok
-//   __KOV__.event.listen(name, handler)  resolves with a function that stops listening;
-//                                        handler receives { event, payload }
-//   __KOV__.event.emit(name, payload)
-//   __KOV__.app.getName() / getVersion() / getFrameworkVersion()
-//   __KOV__.process.exit(code) / relaunch()
-//   __KOV__.shell.open(url)
-// Without label the calling window is meant. Every call returns a Promise.
+// It holds the bridge's transport and hands the page-side API (page_api.js,
+// run right after it) its primitive in window.__KOV_BRIDGE__:
+//   call(module, command, args)   module undefined for a command call; a
+//                                 Promise settled by the native side
+//   listen(name, handler)         handler({ event, payload }) for each page
+//                                 event; returns a function that stops it
 //
 // Wire format (JSON text posted to the "kov" message handler):
 //   {"kind":"load","url":...,"token":...}                              page-load report
@@ -90,50 +77,16 @@
   };
   Object.defineProperty(window, "__KOV_IPC__", { value: Object.freeze(ipc) });
 
-  const api = (module, cmd, args) => call(cmd, args, module);
-  const manage = (op, label, value) =>
-    api("Window", "manage", Object.assign({ op }, label === undefined ? {} : { label }, value === undefined ? {} : { value }));
-
-  const kov = {
-    invoke: (cmd, args) => call(cmd, args),
-    window: {
-      create: (label, options) => api("Window", "createWebview", Object.assign({ label }, options)),
-      close: (label) => manage("close", label),
-      hide: (label) => manage("hide", label),
-      show: (label) => manage("show", label),
-      setTitle: (title, label) => manage("setTitle", label, title),
-    },
-    dialog: {
-      message: (text, options) => api("Dialog", "messageDialog", Object.assign({ text }, options)),
-      ask: (text, options) => api("Dialog", "askDialog", Object.assign({ text }, options)),
-      confirm: (text, options) => api("Dialog", "confirmDialog", Object.assign({ text }, options)),
-    },
-    event: {
-      listen(name, handler) {
-        return api("Event", "listen", { event: name }).then(() => {
-          if (!listeners.has(name)) listeners.set(name, new Set());
-          listeners.get(name).add(handler);
-          return () => {
-            const set = listeners.get(name);
-            if (set) set.delete(handler);
-            return api("Event", "unlisten", { event: name });
-          };
-        });
-      },
-      emit: (name, payload) => api("Event", "emit", { event: name, payload }),
-    },
-    app: {
-      getName: () => api("App", "getAppName"),
-      getVersion: () => api("App", "getAppVersion"),
-      getFrameworkVersion: () => api("App", "getFrameworkVersion"),
-    },
-    process: {
-      exit: (code) => api("Process", "exit", { code: code || 0 }),
-      relaunch: () => api("Process", "relaunch"),
-    },
-    shell: {
-      open: (url) => api("Shell", "open", { path: url }),
-    },
+  const listen = (name, handler) => {
+    if (!listeners.has(name)) listeners.set(name, new Set());
+    listeners.get(name).add(handler);
+    return () => {
+      const set = listeners.get(name);
+      if (set) set.delete(handler);
+    };
   };
-  Object.defineProperty(window, "__KOV__", { value: Object.freeze(kov), enumerable: true });
+  Object.defineProperty(window, "__KOV_BRIDGE__", {
+    value: Object.freeze({ call: (module, cmd, args) => call(cmd, args, module), listen }),
+    configurable: true,
+  });
 })();

@@ -206,6 +206,7 @@ class GtkPlatform final : public Platform {
 
     auto* content = webkit_user_content_manager_new();
     add_document_start_script(content, page_script);
+    add_document_start_script(content, page_api_script);
     add_document_start_script(content, seal_script(w->app->bridge_token));
     for (const auto& script : config.init_scripts) add_document_start_script(content, script);
     g_signal_connect(content, "script-message-received::kov", G_CALLBACK(on_script_message), w);

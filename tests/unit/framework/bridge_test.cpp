@@ -9,10 +9,12 @@ namespace kov::framework {
 namespace {
 
 TEST(PageScript, IsEmbeddedByteForByte) {
-  std::ifstream file(KOV_PAGE_SCRIPT_PATH, std::ios::binary);
-  std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  ASSERT_FALSE(source.empty());
-  EXPECT_EQ(page_script, source);
+  for (auto [path, embedded] : {std::pair{KOV_PAGE_SCRIPT_PATH, page_script}, {KOV_PAGE_API_SCRIPT_PATH, page_api_script}}) {
+    std::ifstream file(path, std::ios::binary);
+    std::string source((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(source.empty()) << path;
+    EXPECT_EQ(embedded, source) << path;
+  }
 }
 
 TEST(PageMessage, LoadReportCarriesTheUrl) {
