@@ -1,6 +1,11 @@
-# Warnings are errors in every target of the project (third-party code added
-# with add_subdirectory turns them off for itself).
-add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors in the developer and CI builds (scripts/test.sh turns
+# KOV_WERROR on), never in a user's default build: another compiler release
+# may warn where this one does not, and that must not stop a user's build.
+option(KOV_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(KOV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(KOV_SANITIZE)
   # Without the dynamic type check (vptr): JavaScriptCore, built without type

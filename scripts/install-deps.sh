@@ -13,6 +13,9 @@ packages=(
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   xvfb xauth xdotool openbox x11-utils imagemagick minisign zip unzip chromium
   nodejs
+  # The launcher page's Chinese texts: the smallest Debian font that holds
+  # every character of the page (a sans-serif, as the page asks for).
+  fonts-wqy-microhei
 )
 # Some machines carry a Node.js build that ships npm itself; Debian's npm
 # package conflicts with it, so it is asked for only when npm is missing.

@@ -8,12 +8,12 @@ scripts/install-deps.sh
 jobs=$(nproc)
 status=0
 
-cmake -S . -B build/linux-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON
+cmake -S . -B build/linux-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKOV_SANITIZE=ON -DKOV_WERROR=ON
 cmake --build build/linux-test -j "$jobs"
 xvfb-run -a -s "-screen 0 1600x1200x24" \
   ctest --test-dir build/linux-test --output-on-failure --timeout 600 -j "$jobs" || status=1
 
-cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build/windows -G Ninja -DCMAKE_BUILD_TYPE=Release -DKOV_WERROR=ON \
   -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
 cmake --build build/windows -j "$jobs"
 scripts/wine-prefix.sh
