@@ -5,8 +5,8 @@ a plain `curl -o` of the same package (the anchor), from one local server,
 interleaved, for packages of 64 and 256 MiB. A tiny package gives the
 updater's constant, the memory it needs whatever the package's size.
 
-Prints medians with min and max; peak memory is the process's maximum
-resident set size."""
+Prints medians with their spread and the per-run ratios to curl; peak memory
+is the process's maximum resident set size."""
 
 import argparse
 import base64
@@ -19,6 +19,8 @@ import subprocess
 import tempfile
 import threading
 import time
+
+from compare import print_comparison, print_load
 
 MIB = 1 << 20
 
@@ -49,10 +51,6 @@ def measure(peak_rss, command, env=None):
     if run.returncode != 0:
         raise RuntimeError("%s ended with %d: %s" % (command[0], run.returncode, run.stderr))
     return elapsed, int(run.stderr.split("peak_rss_kib ")[-1]) / 1024
-
-
-def spread(values, unit):
-    return "%8.1f %s (min %8.1f, max %8.1f)" % (statistics.median(values), unit, min(values), max(values))
 
 
 def main():
@@ -86,6 +84,7 @@ def main():
                 json.dump({"version": "2.0.2", "url": base + os.path.basename(path), "signature": signature}, out)
             packages[label] = (path, base + os.path.basename(manifest))
 
+        print_load("before")
         unpack = os.path.join(folder, "unpacked")
         env = dict(os.environ, TMPDIR=unpack)
         results = {label: {"updater": [], "curl -o": []} for label in packages}
@@ -103,23 +102,17 @@ def main():
             server.shutdown()
         shutil.rmtree(folder, True)
 
+    print_load("after")
     constant = statistics.median(memory for _, memory in results["tiny"]["updater"])
-    print("%d runs, interleaved; machine load %s" % (args.runs, " ".join("%.2f" % l for l in os.getloadavg())))
-    for label, (path, _) in packages.items():
-        print("package %s" % label)
-        for name, values in results[label].items():
-            print("  %-8s time %s   peak %s" % (
-                name, spread([t for t, _ in values], "ms"), spread([m for _, m in values], "MiB")))
-        updater_times = [t for t, _ in results[label]["updater"]]
-        curl_times = [t for t, _ in results[label]["curl -o"]]
-        updater_peak = statistics.median(m for _, m in results[label]["updater"])
-        line = "  time ratio updater / curl -o %.2f" % (statistics.median(updater_times) / statistics.median(curl_times))
+    for label, contenders in results.items():
+        print("package %s, %d interleaved runs" % (label, args.runs))
+        print_comparison({name: [t for t, _ in values] for name, values in contenders.items()}, "ms", anchor="curl -o")
+        print_comparison({name: [m for _, m in values] for name, values in contenders.items()}, "MiB", anchor="curl -o")
         if label != "tiny":
-            mib = int(label.split()[0])
-            line += "; updater peak %.1f MiB = %.3f x package + constant %.1f MiB" % (
-                updater_peak, (updater_peak - constant) / mib, constant)
-        print(line)
-
+            peaks = [m for _, m in contenders["updater"]]
+            per_byte = [(m - constant) / int(label.split()[0]) for m in peaks]
+            print("updater peak = %.3f x package (min %.3f, max %.3f) + %.1f MiB (its peak for the tiny package)" % (
+                statistics.median(per_byte), min(per_byte), max(per_byte), constant))
 
 if __name__ == "__main__":
     main()
