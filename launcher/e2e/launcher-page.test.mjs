@@ -142,6 +142,19 @@ function installMessageHandlerDouble(answers) {
 
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
 
+// The configuration server keeps its answer back until the returned function
+// is called, then answers with `answer(response)`.
+function holdConfigAnswer(answer) {
+  let release
+  const released = new Promise((resolve) => (release = resolve))
+  config.answer = async (response) => {
+    await released
+    withCors(response)
+    answer(response)
+  }
+  return release
+}
+
 beforeEach(() => {
   config.requests = []
   config.answer = (response) => {
@@ -323,14 +336,10 @@ describe('launcher page in Chromium', () => {
   })
 
   it('shows the spinner, then the buttons, and calls the native side', BOUND, async () => {
-    let release
-    const released = new Promise((resolve) => (release = resolve))
-    config.answer = async (response) => {
-      await released
-      withCors(response)
+    const release = holdConfigAnswer((response) => {
       response.writeHead(200, { 'Content-Type': 'application/javascript' })
       response.end('cb({"manage_url":"http://localhost:9/manage","chat_url":""});')
-    }
+    })
     const before = Date.now()
     const { page, messages } = await openLauncher({ open_window: 'created_new', open_default_brower: null })
 
@@ -429,13 +438,7 @@ describe('launcher page in Chromium', () => {
   })
 
   it('styles the page as its style table says, under the pointer and with the keyboard too', BOUND, async () => {
-    let release
-    const released = new Promise((resolve) => (release = resolve))
-    config.answer = async (response) => {
-      await released
-      withCors(response)
-      response.end('{}')
-    }
+    const release = holdConfigAnswer((response) => response.end('{}'))
     const { page } = await openLauncher()
     await page.locator('.spinner').waitFor()
     assert.deepEqual(await styleMismatches(page, LOADING_STYLES), [])
