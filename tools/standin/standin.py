@@ -164,24 +164,14 @@ class StandIn:
         return Handler
 
 
-def _log_requests(standin, path):
-    while True:
-        requested = standin.requests.get()
-        with open(path, "a") as log:
-            log.write(requested + "\n")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--config-suffix", default="k7d2m9x4q1z")
     parser.add_argument("--manifest-version", default="2.0.1")
     parser.add_argument("--port-file", help="write the port chosen here, once listening")
-    parser.add_argument("--log", help="append each requested path to this file")
     args = parser.parse_args()
     standin = StandIn(args.port, args.config_suffix, args.manifest_version).start()
-    if args.log:
-        threading.Thread(target=_log_requests, args=(standin, args.log), daemon=True).start()
     if args.port_file:
         with open(args.port_file, "w") as out:
             out.write(str(standin.port))
