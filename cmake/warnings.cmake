@@ -17,6 +17,16 @@ if(KOV_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(KOV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KOV_FUZZ needs clang: configure with -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz targets link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 if(WIN32)
   # No dependency on the universal C runtime DLLs or libstdc++ DLLs: a machine
   # without them must still reach the start-up checks.

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 clang-16 libclang-rt-16-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev libzip-dev libicu-dev unicode-data
   googletest libgtest-dev libcpp-httplib-dev

@@ -25,7 +25,7 @@ class RecordingPlatform final : public framework::Platform {
                                                 const framework::WindowConfig& config, const std::string& url,
                                                 const std::string& user_data) override {
     std::lock_guard lock(recorded_->mutex);
-    recorded_->built.push_back({config, url, user_data});
+    recorded_->built.push_back({config, url, user_data, window});
     live_.push_back(window);
     return std::nullopt;
   }
