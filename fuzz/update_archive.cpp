@@ -1,9 +1,11 @@
 // Update packages: any bytes unpack or are refused with UpdateError, and
-// nothing is ever written beside the folder they unpack into.
+// nothing is ever written beside the folder they unpack into. The bytes come
+// in two pieces, as a download holds them.
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 
 #include "framework/updater/package_archive.h"
 #include "framework/updater/update_error.h"
@@ -25,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const fs::path folder = base / "package";
   fs::create_directory(folder);
   try {
-    updater::unpack_zip(fuzz::as_text(data, size), folder);
+    const std::span<const unsigned char> pieces[] = {{data, size / 2}, {data + size / 2, size - size / 2}};
+    updater::unpack_zip(pieces, folder);
     (void)updater::find_installer(folder);
   } catch (const updater::UpdateError&) {
   }
