@@ -15,12 +15,14 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kov;
-  // One folder for the whole run, holding only the package folder between runs.
-  static const fs::path base = [] {
+  // One folder for the whole run, holding only the package folder between
+  // runs; kept alive until the removal at exit.
+  static const fs::path& base = *[] {
     std::string pattern = (fs::temp_directory_path() / "kov-fuzz-archive-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new fs::path(pattern);
     std::atexit([] { fs::remove_all(base); });
-    return fs::path(pattern);
+    return made;
   }();
   const fs::path folder = base / "package";
   fs::create_directory(folder);
