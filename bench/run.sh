@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds a release build against the stand-in services and runs the
-# benchmarks, each with the program beside a bare WebKitGTK window: the start
-# (arguments go to startup_bench.py) and the command round trip.
+# benchmarks, each with the program beside its anchors: the start (arguments
+# go to startup_bench.py), the command round trip, and the paint with the
+# open launcher's CPU and memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+bench/setup.sh
 tools/standin/configure.sh build/bench
 cmake --build build/bench -j 4 --target kovdesk kovdesk_roundtrip bare_webview
 python3 bench/startup_bench.py --build build/bench "$@"
 python3 bench/roundtrip_bench.py --build build/bench
+python3 bench/paint_bench.py --build build/bench

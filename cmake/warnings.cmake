@@ -1,6 +1,11 @@
-# Warnings are errors in every target of the project (third-party code added
-# with add_subdirectory turns them off for itself).
-add_compile_options(-Wall -Wextra -Wpedantic -Werror)
+# Warnings are errors in the developer and CI builds (scripts/test.sh turns
+# KOV_WERROR on), never in a user's default build: another compiler release
+# may warn where this one does not, and that must not stop a user's build.
+option(KOV_WERROR "Treat compiler warnings as errors" OFF)
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(KOV_WERROR)
+  add_compile_options(-Werror)
+endif()
 
 if(KOV_SANITIZE)
   # Without the dynamic type check (vptr): JavaScriptCore, built without type
@@ -9,6 +14,16 @@ if(KOV_SANITIZE)
   # misreports as a call on an object of the wrong type.
   add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+if(KOV_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KOV_FUZZ needs clang: configure with -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16")
+  endif()
+  # Coverage for libFuzzer in every library; the fuzz targets link its driver.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

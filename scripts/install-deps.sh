@@ -6,13 +6,16 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3
+  build-essential cmake ninja-build pkg-config git python3 clang-16 libclang-rt-16-dev
   libgtk-3-dev libwebkit2gtk-4.1-dev nlohmann-json3-dev libbrotli-dev brotli
   libcurl4-openssl-dev libsodium-dev libzip-dev libicu-dev unicode-data
   googletest libgtest-dev libcpp-httplib-dev
   g++-mingw-w64-x86-64-posix mingw-w64-tools wine wine64
   xvfb xauth xdotool openbox x11-utils imagemagick minisign zip unzip chromium
   nodejs
+  # The launcher page's Chinese texts: the smallest Debian font that holds
+  # every character of the page (a sans-serif, as the page asks for).
+  fonts-wqy-microhei
 )
 # Some machines carry a Node.js build that ships npm itself; Debian's npm
 # package conflicts with it, so it is asked for only when npm is missing.

@@ -1,9 +1,8 @@
 #include "main/profile.h"
 
-#include <cstdio>
-
 #include "lib/profile/current_profile.h"
 #include "main/app_data.h"
+#include "text/folder_name.h"
 
 namespace kov::startup {
 
@@ -17,31 +16,12 @@ ProfileChoice choose_profile() {
     return {"instance_" + std::to_string(os::process_id()), {}};
 }
 
-std::string profile_folder_name(std::string_view profile) {
-    // "." and ".." name no folder of their own: encode them whole.
-    const bool dots_only = profile == "." || profile == "..";
-    std::string name;
-    for (const char c : profile) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool path_syntax =
-            byte < 0x20 || byte == 0x7F || std::string_view("%/\\:<>\"|?*").find(c) != std::string_view::npos;
-        if (!dots_only && !path_syntax) {
-            name += c;
-            continue;
-        }
-        char hex[4];
-        std::snprintf(hex, sizeof hex, "%%%02X", byte);
-        name += hex;
-    }
-    return name;
-}
-
 void hand_over_profile(const std::string& profile) {
     shell::set_current_profile(profile);
     const auto folder = app_data_folder();
     if (!folder) return;
     const auto path =
-        os::join(os::join(*folder, os::from_text("profiles")), os::from_text(profile_folder_name(profile)));
+        os::join(os::join(*folder, os::from_text("profiles")), os::from_text(text::encode_folder_name(profile)));
     os::create_dir_all(path);
     const auto value = os::from_text(os::to_text(path).value_or(""));
     os::set_env("TAURI_WEBVIEW_DATA_DIRECTORY", value);

@@ -76,6 +76,8 @@ std::optional<OsString> env(std::string_view name);
 // The value as UTF-8 text; nothing when absent or not valid Unicode.
 std::optional<std::string> env_text(std::string_view name);
 void set_env(std::string_view name, const OsString& value);
+// Removes the variable; a missing one is no error.
+void remove_env(std::string_view name);
 
 // The roaming application-data folder: APPDATA when set; on POSIX otherwise
 // the XDG config folder. Nothing when none can be had.
@@ -94,6 +96,8 @@ Status write_file(const OsString& path, std::string_view bytes);
 // Moves `from` over `to`, replacing it in one step.
 Status replace_file(const OsString& from, const OsString& to);
 Status remove_file(const OsString& path);
+// Removes a folder that is empty; fails for any other.
+Status remove_dir(const OsString& path);
 
 // An open file, closed when the object ends. Not inherited by children.
 class File {

@@ -26,4 +26,6 @@ bool is_alphanumeric(char32_t c) { return contains(unicode_data::alphanumeric, c
 
 bool is_white_space(char32_t c) { return contains(unicode_data::white_space, c); }
 
+bool changes_when_casemapped(char32_t c) { return contains(unicode_data::changes_when_casemapped, c); }
+
 }  // namespace kov::text

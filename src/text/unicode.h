@@ -1,7 +1,7 @@
 #pragma once
 
 // Unicode 15.0 character properties: those that decide which characters the
-// diagnostic text form escapes, letters and digits, and white space. The tables are generated at
+// diagnostic text form escapes, letters and digits, white space and case. The tables are generated at
 // build time from the Unicode data files, so a character assigned after 15.0
 // reads as unassigned.
 
@@ -20,5 +20,9 @@ bool is_alphanumeric(char32_t c);
 
 // The White_Space property (what trimming a text removes).
 bool is_white_space(char32_t c);
+
+// The Changes_When_Casemapped property: upper- and lower-case letters and
+// every other character that case mapping changes.
+bool changes_when_casemapped(char32_t c);
 
 }  // namespace kov::text

@@ -37,10 +37,10 @@ def wait_for(condition, what, timeout=BOUND, step=0.05):
 class Display:
     """Xvfb on a display number of its own, with openbox."""
 
-    def __init__(self):
+    def __init__(self, size="1600x1200"):
         read, write = os.pipe()
         self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", size + "x24", "-nolisten", "tcp"],
             pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""

@@ -18,7 +18,10 @@ REFUSED = ('open_default_brower failed: Shell("failed to open: Scoped command ar
 CONSOLE = """<!doctype html><title>console page</title><script>
 const outcome = (p) => p.then((answer) => ({answer}), (rejection) => ({rejection}));
 (async function () {
-  const r = {kind: "console", where: location.search.slice(1),
+  // Every console has storage of its own: none sees what another stored.
+  const stored = localStorage.getItem("console");
+  localStorage.setItem("console", location.search);
+  const r = {kind: "console", where: location.search.slice(1), stored,
     key: await outcome(__KOV__.invoke("get_tauri_key")),
     link: await outcome(__KOV__.invoke("open_default_brower", {url: "https://example.com/" + location.search})),
     refused: await outcome(__KOV__.invoke("open_default_brower", {url: "ftp://example.com/"})),
@@ -64,33 +67,42 @@ class ConsoleWindows(EndToEnd):
         self.assertEqual(seen["second"], {"answer": "created_new"})
         self.assertEqual(seen["relative"], {"rejection": "invalid url 'http': RelativeUrlWithoutBase"})
         self.assertEqual(seen["appPath"], {"rejection": "failed to create window 'y_window': InvalidUrl(EmptyHost)"})
+        self.assertEqual(seen["dataUrl"], {"rejection": "failed to create window 'a/b': InvalidWindowUrl(\"data URLs "
+                                                        "are not supported without the `window-data-url` feature.\")"})
+        self.assertEqual(seen["absolute"], {"answer": "created_new"})
         self.assertEqual(seen["badLabel"], {"rejection": "invalid args `label` for command `open_window`: "
                                                          "invalid type: integer `5`, expected a string"})
         self.assertEqual(seen["instance"], {"answer": None})
 
         # Each console window keeps the title and size it was opened with.
-        for title in ("Console A", "Console B"):
+        for title in ("Console A", "Console B", "Console C"):
             self.assertEqual(self.display.geometry(self.display.window(title)), (1200, 800))
         self.assertEqual(self.display.windows("Other title"), [])
 
         # The first console's data lies in the profile folder's "webviews";
-        # the second nests inside it. "HTTP://" failed in the build, after
-        # its folder had been made.
+        # the second nests inside it, and the third, whose label would name
+        # a folder outside, under its encoded name inside the second's.
+        # Refused windows make no folder.
         profile = os.path.join(self.home, "roaming", "app.kovai.desktop", "profiles", profile_name)
         admin = os.path.join(profile, "webviews", "admin_window")
         chat = os.path.join(admin, "webviews", "chat_window")
-        wait_for(lambda: os.path.isdir(os.path.join(admin, "storage")), "web view data of the first console")
-        wait_for(lambda: os.path.isdir(os.path.join(chat, "storage")), "web view data of the second console")
-        self.assertTrue(os.path.isdir(os.path.join(chat, "webviews", "y_window")))
-        self.assertFalse(os.path.exists(os.path.join(profile, "webviews", "x_window")))
+        absolute = os.path.join(chat, "webviews", "%2Fabs")
+        for folder in (admin, chat, absolute):
+            wait_for(lambda: os.path.isdir(os.path.join(folder, "storage")), "web view data in " + folder)
+        self.assertEqual(os.listdir(os.path.join(chat, "webviews")), ["%2Fabs"])
+        self.assertFalse(os.path.exists("/abs"))
 
         # The console pages make command calls, and their links reach the
         # desktop's handler.
-        # The two console pages and the new instance report in any order.
-        reports = [self.server.wait_report(lambda r: r.get("kind") in ("console", "child")) for _ in range(3)]
+        # The three console pages and the new instance report in any order.
+        reports = [self.server.wait_report(lambda r: r.get("kind") in ("console", "child")) for _ in range(4)]
         consoles = {r.pop("where"): r for r in reports if r.pop("kind") == "console"}
+        # The console under another label has no grants, but storage of
+        # its own as well.
+        self.assertIsNone(consoles.pop("abs")["stored"])
         for where in ("admin", "chat"):
             self.assertEqual(consoles[where], {
+                "stored": None,
                 "key": {"answer": PAGE_KEY},
                 "link": {"answer": None},
                 "refused": {"rejection": REFUSED},

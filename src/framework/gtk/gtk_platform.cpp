@@ -15,6 +15,7 @@
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
 #include "framework/core/window_checks.h"
+#include "framework/gtk/rendering_policy.h"
 #include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
@@ -237,6 +238,7 @@ class GtkPlatform final : public Platform {
       delete w;
       return create_webview_error("the web view could not be created");
     }
+    apply_rendering_policy(w->view);
     g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 

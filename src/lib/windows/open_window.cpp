@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 #include "lib/page_key/page_key.h"
 #include "lib/windows/window_data_dir.h"
@@ -73,10 +74,22 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   config.resizable = true;
   config.init_scripts = {page_key_script()};
 
+  const auto refused = [&](const framework::Error& error) {
+    return "failed to create window '" + label + "': " + error.debug;
+  };
+  // The build's own checks first: a window that will not be built gets no
+  // data folder, and the next one does not nest under one.
+  if (!framework::is_valid_label(label)) return refused(framework::runtime_error("InvalidWindowLabel"));
+  const auto address = framework::window_address(config.url);
+  if (auto* error = std::get_if<framework::Error>(&address)) return refused(*error);
+
   std::lock_guard lock(build_order);
-  prepare_window_data_dir(label);
+  const auto data_dir = prepare_window_data_dir(label);
   auto built = app.build_window(std::move(config));
-  if (built.error) return "failed to create window '" + label + "': " + built.error->debug;
+  if (built.error) {
+    data_dir.undo();
+    return refused(*built.error);
+  }
   return OpenWindowResult::CreatedNew;
 }
 

@@ -1,23 +1,16 @@
 #include "lib/windows/window_data_dir.h"
 
-#include <string_view>
-
-#include "os/os.h"
-#include "text/windows_path.h"
+#include "text/folder_name.h"
 
 namespace kov::shell {
 
 namespace {
 
-// Pages choose labels: one that would lead out of "webviews" (a drive or
-// share prefix, a leading separator, a ".." step) must not pick a folder
-// elsewhere on the disk. Judged by the Windows rules in both builds.
-bool stays_inside(std::string_view label) {
-  if (!text::windows_path_prefix(label).empty()) return false;
-  if (label.starts_with('/') || label.starts_with('\\')) return false;
+bool is_plain_path(std::string_view label) {
   for (std::size_t start = 0;;) {
-    const auto end = label.find_first_of("/\\", start);
-    if (label.substr(start, end - start) == "..") return false;
+    const auto end = label.find('/', start);
+    const auto part = label.substr(start, end - start);
+    if (part.empty() || text::encode_folder_name(part) != part) return false;
     if (end == std::string_view::npos) return true;
     start = end + 1;
   }
@@ -25,14 +18,35 @@ bool stays_inside(std::string_view label) {
 
 }  // namespace
 
-void prepare_window_data_dir(const std::string& label) {
-  if (label.find('\0') != std::string::npos || !stays_inside(label)) return;
-  auto base = os::env("WEBVIEW2_USER_DATA_FOLDER");
-  if (!base) base = os::env("TAURI_WEBVIEW_DATA_DIRECTORY");
-  if (!base) return;
-  const auto folder = os::join(os::join(*base, os::from_text("webviews")), os::from_text(label));
+std::string label_folder(std::string_view label) {
+  if (label.empty() || is_plain_path(label)) return std::string(label);
+  return text::encode_folder_name(label);
+}
+
+void PreparedDataDir::undo() const {
+  if (!changed_) return;
+  if (previous_) {
+    os::set_env("WEBVIEW2_USER_DATA_FOLDER", *previous_);
+  } else {
+    os::remove_env("WEBVIEW2_USER_DATA_FOLDER");
+  }
+  for (const auto& folder : made_)
+    if (os::remove_dir(folder)) break;  // the web view has put something there
+}
+
+PreparedDataDir prepare_window_data_dir(const std::string& label) {
+  auto previous = os::env("WEBVIEW2_USER_DATA_FOLDER");
+  auto base = previous ? previous : os::env("TAURI_WEBVIEW_DATA_DIRECTORY");
+  if (!base) return {};
+  const auto folder = os::join(os::join(*base, os::from_text("webviews")), os::from_text(label_folder(label)));
+
+  std::vector<os::OsString> made;
+  for (auto missing = std::optional(folder); missing && !missing->empty() && !os::has_metadata(*missing);
+       missing = os::parent(*missing))
+    made.push_back(*missing);
   (void)os::create_dir_all(folder);  // the web view copes with a missing folder
   os::set_env("WEBVIEW2_USER_DATA_FOLDER", folder);
+  return {std::move(previous), std::move(made)};
 }
 
 }  // namespace kov::shell

@@ -93,6 +93,12 @@ void set_env(std::string_view name, const OsString& value) {
     ::setenv(key.c_str(), value.c_str(), 1);
 }
 
+void remove_env(std::string_view name) {
+    const std::string key(name);
+    std::lock_guard guard(environment_lock);
+    ::unsetenv(key.c_str());
+}
+
 std::optional<OsString> roaming_app_data() {
     if (auto appdata = env("APPDATA")) return appdata;
     if (auto xdg = env("XDG_CONFIG_HOME"); xdg && !xdg->empty() && xdg->front() == '/') return xdg;
@@ -144,6 +150,11 @@ Status replace_file(const OsString& from, const OsString& to) {
 
 Status remove_file(const OsString& path) {
     if (::unlink(path.c_str()) != 0) return last_error();
+    return std::nullopt;
+}
+
+Status remove_dir(const OsString& path) {
+    if (::rmdir(path.c_str()) != 0) return last_error();
     return std::nullopt;
 }
 

@@ -114,6 +114,8 @@ void set_env(std::string_view name, const OsString& value) {
     SetEnvironmentVariableW(from_text(name).c_str(), value.c_str());
 }
 
+void remove_env(std::string_view name) { SetEnvironmentVariableW(from_text(name).c_str(), nullptr); }
+
 std::optional<OsString> roaming_app_data() { return env("APPDATA"); }
 
 // ---------------------------------------------------------------------------
@@ -170,6 +172,11 @@ Status replace_file(const OsString& from, const OsString& to) {
 
 Status remove_file(const OsString& path) {
     if (!DeleteFileW(path.c_str())) return last_error();
+    return std::nullopt;
+}
+
+Status remove_dir(const OsString& path) {
+    if (!RemoveDirectoryW(path.c_str())) return last_error();
     return std::nullopt;
 }
 

@@ -97,6 +97,8 @@ if (mode === "calls") {
     second: await open("chat_window", console("chat"), "Console B"),
     relative: await open("x_window", "http", "x"),
     appPath: await open("y_window", "HTTP://", "y"),
+    dataUrl: await open("a/b", "data:text/html,x", "d"),
+    absolute: await open("/abs", console("abs"), "Console C"),
     badLabel: await outcome(kov.invoke("open_window", { label: 5, url: null })),
     instance: await outcome(kov.invoke("spawn_new_instance", { profile: `probe-${port}-child` })),
   });

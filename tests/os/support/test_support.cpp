@@ -85,6 +85,12 @@ std::string read_file(const os::OsString& path) {
     return bytes.str();
 }
 
+std::vector<os::OsString> list_dir(const os::OsString& path) {
+    std::vector<os::OsString> names;
+    for (const auto& entry : fs::directory_iterator(fs::path(path))) names.push_back(entry.path().filename().native());
+    return names;
+}
+
 void copy_file(const os::OsString& from, const os::OsString& to) {
     const fs::path target(to);
     if (target.has_parent_path()) fs::create_directories(target.parent_path());

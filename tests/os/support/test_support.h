@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "os/os.h"
 
@@ -55,6 +56,8 @@ void set_or_remove_env(const std::string& name, const std::optional<os::OsString
 void make_file(const os::OsString& path, std::string_view bytes = {});
 void make_dir(const os::OsString& path);
 std::string read_file(const os::OsString& path);
+// The names of the folder's entries, in no particular order.
+std::vector<os::OsString> list_dir(const os::OsString& path);
 // Copies the file, keeping it executable.
 void copy_file(const os::OsString& from, const os::OsString& to);
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "lib/profile/current_profile.h"
 #include "test_support.h"
 
@@ -18,42 +20,32 @@ struct NoAppData {
     ScopedEnv home{"HOME", std::nullopt};
 };
 
-std::string percent_decode(std::string_view encoded) {
-    std::string out;
-    for (size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '%') {
-            out += static_cast<char>(std::stoi(std::string(encoded.substr(i + 1, 2)), nullptr, 16));
-            i += 2;
-        } else {
-            out += encoded[i];
-        }
-    }
-    return out;
-}
-
-TEST(ProfileFolderName, OrdinaryNamesStayAndPathSyntaxIsEncoded) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"default", "default"},
-        {"instance_4321", "instance_4321"},
-        {"win7_4321_chat_window", "win7_4321_chat_window"},
-        {"work", "work"},
-        {"工作 profile.v2", "工作 profile.v2"},
-        {"...", "..."},
-        {".", "%2E"},
-        {"..", "%2E%2E"},
-        {"../../evil", "..%2F..%2Fevil"},
-        {"..\\..\\evil", "..%5C..%5Cevil"},
-        {"C:\\Windows", "C%3A%5CWindows"},
-        {"\\\\server\\share", "%5C%5Cserver%5Cshare"},
-        {"/etc", "%2Fetc"},
-        {"100%", "100%25"},
-        {"a\tb\x7f", "a%09b%7F"},
-        {"what?<*>|\"", "what%3F%3C%2A%3E%7C%22"},
+// Names that Windows would fold into one folder or treat specially, beside
+// the ordinary ones: each gets a folder of its own, directly in "profiles".
+TEST(ProfileHandOver, EveryNameGetsAFolderOfItsOwn) {
+    TempDir appdata;
+    ScopedEnv env("APPDATA", appdata.path());
+    ScopedEnv a("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
+    ScopedEnv b("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
+    const std::string names[] = {
+        "default", "instance_4321", "win7_4321_chat_window", "work", "Work", "WORK", "a", "a.", "a ", "a..",
+        "...", " ", ". .", ".", "..", "nul", "NUL", "con", "con.txt", "com1", "Com1", "lpt9", "aux .log",
+        "café", "CAFÉ", "progra~1", "C:/x", "//srv/share", "../x", "a%2Eb", "工作",
     };
-    for (const auto& [profile, folder] : cases) {
-        EXPECT_EQ(profile_folder_name(profile), folder) << profile;
-        EXPECT_EQ(percent_decode(profile_folder_name(profile)), profile) << "reversible: " << profile;
+    const auto profiles = appdata / "app.kovai.desktop/profiles";
+    std::set<os::OsString> folders;
+    for (std::size_t i = 0; i < std::size(names); ++i) {
+        hand_over_profile(names[i]);
+        const auto folder = os::env("WEBVIEW2_USER_DATA_FOLDER");
+        ASSERT_TRUE(folder) << names[i];
+        EXPECT_EQ(os::parent(*folder), profiles) << names[i];
+        folders.insert(*folder);
+        // A marker that a folder shared with an earlier name would show.
+        test::make_file(os::join(*folder, os::from_text("name" + std::to_string(i))), names[i]);
     }
+    EXPECT_EQ(folders.size(), std::size(names));
+    EXPECT_EQ(test::list_dir(profiles).size(), std::size(names));
+    for (const auto& folder : folders) EXPECT_EQ(test::list_dir(folder).size(), 1u) << *os::to_text(folder);
 }
 
 TEST(ProfileChoice, OneHolderOfTheLockIsPrimaryAndTheOthersAreInstances) {

@@ -24,7 +24,10 @@ TEST(LauncherAssets, HoldEveryFileOfTheLauncherPage) {
   for (const auto& entry : fs::recursive_directory_iterator(KOV_DIST_DIR)) {
     if (!entry.is_regular_file()) continue;
     ++files;
-    const auto key = "/" + fs::relative(entry.path(), KOV_DIST_DIR).generic_string();
+    // Appended rather than "/" + ...: GCC 12 at -O2 and above misreports that
+    // form's inlined insert as an overlapping copy (-Wrestrict, GCC bug 105651).
+    std::string key = "/";
+    key += fs::relative(entry.path(), KOV_DIST_DIR).generic_string();
     const auto* asset = ASSET_TABLE.find(key);
     ASSERT_NE(asset, nullptr) << key;
     EXPECT_EQ(framework::assets::decompress(asset->compressed), read(entry.path())) << key;

@@ -103,67 +103,101 @@ TEST_F(OpenWindowTest, DataFolderBase) {
   }
 }
 
-TEST_F(OpenWindowTest, Refusals) {
+// A window that will not be built gets no data folder, and the variable
+// stays, so the next window does not nest under a folder nobody uses.
+TEST_F(OpenWindowTest, RefusalsMakeNoFolder) {
+  const std::string nul("a\0b", 3);
   struct Case {
-    const char* label;
+    std::string label;
     const char* url;
-    const char* error;
-    bool folder_made;  // the address passed, so the folder came before the build
+    std::string error;
   };
   const Case cases[] = {
-      {"admin_window", "http", "invalid url 'http': RelativeUrlWithoutBase", false},
-      {"admin_window", "https://", "invalid url 'https://': EmptyHost", false},
-      {"admin_window", "http://a b", "invalid url 'http://a b': InvalidDomainCharacter", false},
-      {"admin_window", "http://x:70000", "invalid url 'http://x:70000': InvalidPort", false},
-      {"admin_window", "HTTP://", "failed to create window 'admin_window': InvalidUrl(EmptyHost)", true},
-      {"chat_window", "data:text/html,x",
-       "failed to create window 'chat_window': InvalidWindowUrl(\"data URLs are not supported without the "
-       "`window-data-url` feature.\")",
-       true},
-      {"a b", "http://localhost/", "failed to create window 'a b': Runtime(InvalidWindowLabel)", true},
+      {"admin_window", "http", "invalid url 'http': RelativeUrlWithoutBase"},
+      {"admin_window", "https://", "invalid url 'https://': EmptyHost"},
+      {"admin_window", "http://a b", "invalid url 'http://a b': InvalidDomainCharacter"},
+      {"admin_window", "http://x:70000", "invalid url 'http://x:70000': InvalidPort"},
+      {"admin_window", "HTTP://", "failed to create window 'admin_window': InvalidUrl(EmptyHost)"},
+      {"a/b", "data:text/html,x",
+       "failed to create window 'a/b': InvalidWindowUrl(\"data URLs are not supported without the "
+       "`window-data-url` feature.\")"},
+      {"a b", "http://localhost/", "failed to create window 'a b': Runtime(InvalidWindowLabel)"},
+      {"a/../../x", "http://localhost/", "failed to create window 'a/../../x': Runtime(InvalidWindowLabel)"},
+      {"\\\\server\\share\\x", "http://localhost/",
+       "failed to create window '\\\\server\\share\\x': Runtime(InvalidWindowLabel)"},
+      {nul, "http://localhost/", "failed to create window '" + nul + "': Runtime(InvalidWindowLabel)"},
   };
   for (const auto& c : cases) {
-    TempDir base;
-    DataFolderEnv env(base.path(), base.path());
-    EXPECT_EQ(answer(open_window(app.app(), c.label, c.url, "t", not_win7())), std::string("error: ") + c.error)
-        << c.url;
-    const auto folder = base / (std::string("webviews/") + c.label);
-    EXPECT_EQ(os::has_metadata(folder), c.folder_made) << c.url;
-    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), c.folder_made ? folder : base.path()) << c.url;
+    for (const bool webview2_set : {true, false}) {
+      TempDir base;
+      DataFolderEnv env(webview2_set ? std::optional(base.path()) : std::nullopt, base.path());
+      EXPECT_EQ(answer(open_window(app.app(), c.label, c.url, "t", not_win7())), "error: " + c.error) << c.url;
+      EXPECT_FALSE(os::has_metadata(base / "webviews")) << c.label << " " << c.url;
+      EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), webview2_set ? std::optional(base.path()) : std::nullopt)
+          << c.label << " " << c.url;
+    }
   }
   EXPECT_TRUE(app.recorded->built.empty());
   EXPECT_TRUE(app.app().windows().empty());
 }
 
-// Labels come from pages: none may choose a data folder outside "webviews".
-// The valid ones still get their window.
-TEST_F(OpenWindowTest, LabelsThatWouldLeaveTheDataFolderGetNone) {
-  TempDir elsewhere;
-  const auto refused = [](const std::string& label) {
-    return "error: failed to create window '" + label + "': Runtime(InvalidWindowLabel)";
-  };
-  const std::string outside = text_of(elsewhere / "escaped");
-  const std::string nul("a\0b", 3);
-  // Whether the temporary folder's path is a valid label depends on the
-  // system: only where the folder goes is asked of it.
-  const std::pair<std::string, std::optional<std::string>> cases[] = {
-      {outside, std::nullopt},
-      {"C:/x", "created_new"},
-      {"/x", "created_new"},
-      {"\\\\server\\share\\x", refused("\\\\server\\share\\x")},
-      {"a/../../x", refused("a/../../x")},
-      {nul, refused(nul)},
-  };
-  for (const auto& [label, expected] : cases) {
-    DataFolderEnv env(profile.path(), profile.path());
-    auto got = answer(open_window(app.app(), label, "http://localhost/", "t", not_win7()));
-    if (expected) {
-      EXPECT_EQ(got, *expected) << label;
-    }
-    EXPECT_FALSE(os::has_metadata(profile / "webviews")) << label;
-    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile.path()) << label;
+// A build that fails after its folder was made (here the local data folder
+// cannot be made) takes the folder and the variable back.
+TEST_F(OpenWindowTest, ABuildThatFailsLateLeavesNothingBehind) {
+  test::make_file(local / "file");
+  test::RecordingApp broken{text_of(local / "file/below")};
+  for (const bool webview2_set : {true, false}) {
+    DataFolderEnv env(webview2_set ? std::optional(profile.path()) : std::nullopt, profile.path());
+    const auto got = answer(open_window(broken.app(), "chat_window", "http://localhost/", "t", not_win7()));
+    EXPECT_TRUE(got.starts_with("error: failed to create window 'chat_window': Runtime(CreateWebview(")) << got;
+    EXPECT_FALSE(os::has_metadata(profile / "webviews"));
+    EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), webview2_set ? std::optional(profile.path()) : std::nullopt);
   }
-  EXPECT_FALSE(os::has_metadata(elsewhere / "escaped"));
+}
+
+// Labels come from pages: every built window gets a folder of its own inside
+// "webviews", also for a label that would lead out of it or onto a folder
+// that Windows folds together with another label's. Each window here is the
+// first of its run, so all the folders lie side by side.
+TEST_F(OpenWindowTest, EveryLabelGetsAFolderOfItsOwnInsideWebviews) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"admin_window", "admin_window"},
+      {"chat_window", "chat_window"},
+      {"a", "a"},
+      {"a/b", "a/b"},
+      {"/abs", "%2Fabs"},
+      {"/a/b", "%2Fa%2Fb"},
+      {"C:/x", "%43%3A%2Fx"},
+      {"c:/x", "c%3A%2Fx"},
+      {"//srv/share", "%2F%2Fsrv%2Fshare"},
+      {"a//b", "a%2F%2Fb"},
+      {"a/", "a%2F"},
+      {"a:b", "a%3Ab"},
+      {"Admin_window", "%41dmin_window"},
+      {"ADMIN_WINDOW", "%41%44%4D%49%4E_%57%49%4E%44%4F%57"},
+      {"nul", "%6Eul"},
+      {"a/com1", "a%2Fcom1"},
+      {"café", "caf%C3%A9"},
+      {"客服", "客服"},
+  };
+  const auto webviews = os::join(profile.path(), os::from_text("webviews"));
+  std::vector<os::OsString> folders;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [label, folder] = cases[i];
+    DataFolderEnv env(profile.path(), profile.path());
+    ASSERT_EQ(answer(open_window(app.app(), label, "http://localhost/", "t", not_win7())), "created_new") << label;
+    const auto made = os::env("WEBVIEW2_USER_DATA_FOLDER");
+    EXPECT_EQ(made, os::join(webviews, os::from_text(folder))) << label;
+    ASSERT_TRUE(made && os::has_metadata(*made)) << label;
+    EXPECT_EQ(app.recorded->built.back().user_data_folder, text_of(*made)) << label;
+    test::make_file(os::join(*made, os::from_text("window" + std::to_string(i))));
+    folders.push_back(*made);
+  }
+  // A folder that two labels shared would hold the other's marker.
+  for (std::size_t i = 0; i < folders.size(); ++i)
+    for (std::size_t j = 0; j < folders.size(); ++j)
+      EXPECT_EQ(os::has_metadata(os::join(folders[i], os::from_text("window" + std::to_string(j)))), i == j)
+          << cases[i].first << " holds the marker of " << cases[j].first;
 }
 
 TEST_F(OpenWindowTest, AddressesNotStartingWithLowerCaseHttpAreAppPaths) {

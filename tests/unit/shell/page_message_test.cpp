@@ -134,7 +134,7 @@ TEST_F(PageMessageTest, OnlyMovesWithinTheDocumentsOwnOriginChangeItsAddress) {
   };
   int id = 1;
   for (const auto& c : cases) {
-    app.core->on_address_changed(app.recorded->built.at(0).window, c.moved_to);
+    app.core->on_address_changed(app.recorded->built.at(0).window.lock(), c.moved_to);
     app.post("chat_window", call(nonce, id, R"({"cmd":"get_args"})"));
     ASSERT_TRUE(settled(id + 1)) << c.moved_to;
     EXPECT_EQ(settled(id + 1)->text, std::to_string(id + 1) + " \"Scope not defined for URL `" + c.address + "`." +

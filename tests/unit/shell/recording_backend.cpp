@@ -99,7 +99,7 @@ namespace {
 std::shared_ptr<WindowCore> core_of(Recorded& recorded, const std::string& label) {
   std::lock_guard lock(recorded.mutex);
   for (auto it = recorded.built.rbegin(); it != recorded.built.rend(); ++it)
-    if (it->config.label == label) return it->window;
+    if (it->config.label == label) return it->window.lock();
   return nullptr;
 }
 

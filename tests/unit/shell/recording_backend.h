@@ -20,7 +20,7 @@ struct Recorded {
     framework::WindowConfig config;
     std::string url;
     std::string user_data_folder;
-    std::shared_ptr<framework::WindowCore> window;
+    std::weak_ptr<framework::WindowCore> window;  // for what the back end hands the core
   };
   std::vector<Built> built;
   // "<op> <label>" for show, focus, unminimize; "eval <label> <script>".

@@ -50,5 +50,16 @@ TEST(UnicodeTables, WhiteSpace) {
     for (const auto& [c, expected] : cases) EXPECT_EQ(is_white_space(c), expected) << std::hex << static_cast<std::uint32_t>(c);
 }
 
+TEST(UnicodeTables, ChangesWhenCasemapped) {
+    const std::pair<char32_t, bool> cases[] = {
+        {0x0040, false}, {U'A', true},     {U'Z', true},     {0x005B, false}, {0x0060, false}, {U'a', true},
+        {U'z', true},    {0x007B, false},  {0x00B5, true},   {0x00DF, true},  {0x00F7, false}, {0x017F, true},
+        {0x0131, true},  {0x212A, true},   {0x02B0, false},  {0x4E2D, false}, {0x10400, true}, {0x1E943, true},
+        {0x1E944, false}, {0x1F600, false},
+    };
+    for (const auto& [c, expected] : cases)
+        EXPECT_EQ(changes_when_casemapped(c), expected) << std::hex << static_cast<std::uint32_t>(c);
+}
+
 }  // namespace
 }  // namespace kov::text

@@ -1,0 +1,32 @@
+// The asset origin's path rules: any address that a page can ask for is
+// answered from the table (or falls back to index.html), never from outside
+// it; any bytes pass through the decompressor, the media-type rule and the
+// policy rule without harm.
+
+#include <sstream>
+
+#include "framework/assets/serve.h"
+#include "fuzz_input.h"
+#include "assets_fixture.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kov;
+  using namespace kov::framework;
+  const auto input = fuzz::as_text(data, size);
+  const auto& table = test::FIXTURE_ASSETS;
+
+  static const auto base = *url::Url::parse("kovapp://localhost/");
+  if (auto address = url::Url::parse(input, &base)) {
+    std::ostringstream log;
+    if (auto response = assets::serve(table, input, *address, "null", log)) {
+      fuzz::require(table.find(response->key) != nullptr, "the answer is a file of the table");
+      fuzz::require(response->key.starts_with('/'), "a table key begins with /");
+    }
+  }
+
+  (void)assets::decompress({data, size});
+  (void)assets::media_type(input, input);
+  const std::string_view hash = "'sha256-AAAA'";
+  (void)assets::policy_header(input, {&hash, 1}, {});
+  return 0;
+}

@@ -1,0 +1,35 @@
+// Update packages: any bytes unpack or are refused with UpdateError, and
+// nothing is ever written beside the folder they unpack into.
+
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "framework/updater/package_archive.h"
+#include "framework/updater/update_error.h"
+#include "fuzz_input.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace kov;
+  // One folder for the whole run, holding only the package folder between runs.
+  static const fs::path base = [] {
+    std::string pattern = (fs::temp_directory_path() / "kov-fuzz-archive-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    std::atexit([] { fs::remove_all(base); });
+    return fs::path(pattern);
+  }();
+  const fs::path folder = base / "package";
+  fs::create_directory(folder);
+  try {
+    updater::unpack_zip(fuzz::as_text(data, size), folder);
+    (void)updater::find_installer(folder);
+  } catch (const updater::UpdateError&) {
+  }
+  std::size_t beside = 0;
+  for (const auto& entry : fs::directory_iterator(base)) beside += entry.path() != folder;
+  fuzz::require(beside == 0, "nothing is written beside the package folder");
+  fs::remove_all(folder);
+  return 0;
+}
