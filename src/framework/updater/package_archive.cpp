@@ -27,22 +27,6 @@ namespace fs = std::filesystem;
   throw UpdateError("failed to unpack the update package: " + detail);
 }
 
-// A name stays inside the folder unless it is absolute, carries a drive or
-// has a ".." component (either separator counts, as it would on Windows).
-bool stays_inside(std::string_view name) {
-  if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
-  if (name.size() >= 2 && name[1] == ':') return false;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    const auto end = name.find_first_of("/\\", start);
-    const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string_view::npos) break;
-    start = end + 1;
-  }
-  return true;
-}
-
 struct ZipCloser {
   void operator()(zip_t* archive) const { zip_discard(archive); }
 };
@@ -67,18 +51,44 @@ void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
   if (!out.flush()) unpack_error("cannot write '" + target.string() + "'");
 }
 
+// Why an entry name would not stay inside the unpacking folder, or nothing
+// when it would.
+std::optional<std::string> refused_entry_name(std::string_view name) {
+  // Either separator counts, as it would on Windows.
+  if (name.empty()) return "an entry has an empty name";
+  const std::string quoted = "the entry '" + std::string(name) + "'";
+  if (name.front() == '/' || name.front() == '\\') return quoted + " has an absolute name";
+  if (name.size() >= 2 && name[1] == ':') return quoted + " names a drive";
+  std::size_t start = 0;
+  for (;;) {
+    const auto end = name.find_first_of("/\\", start);
+    if (name.substr(start, end == std::string_view::npos ? end : end - start) == "..") {
+      return quoted + " has a '..' component";
+    }
+    if (end == std::string_view::npos) return std::nullopt;
+    start = end + 1;
+  }
+}
+
 }  // namespace
 
 fs::path make_unique_folder(const fs::path& parent) {
+  // A relative folder would lie wherever the process happens to run.
+  if (!parent.is_absolute()) folder_error(EINVAL);
   std::string pattern = (parent / ".tmpXXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) folder_error(errno);
   return pattern;
 }
 
-void unpack_zip(std::string_view bytes, const fs::path& folder) {
+void unpack_zip(std::span<const std::span<const unsigned char>> pieces, const fs::path& folder) {
+  std::vector<zip_buffer_fragment_t> fragments;
+  for (const auto& piece : pieces) {
+    // Read only: the archive is opened with ZIP_RDONLY.
+    fragments.push_back({const_cast<zip_uint8_t*>(piece.data()), piece.size()});
+  }
   zip_error_t error;
   zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+  zip_source_t* source = zip_source_buffer_fragment_create(fragments.data(), fragments.size(), 0, &error);
   if (source == nullptr) unpack_error(zip_message(&error));
   const std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
   if (!archive) {
@@ -96,7 +106,7 @@ void unpack_zip(std::string_view bytes, const fs::path& folder) {
     if (raw == nullptr) unpack_error(zip_message(zip_get_error(archive.get())));
     const std::string name = raw;
     if (!text::is_valid_utf8(name)) unpack_error("an entry name is not valid UTF-8");
-    if (!stays_inside(name)) unpack_error("the entry '" + name + "' would be written outside its folder");
+    if (const auto refusal = refused_entry_name(name)) unpack_error(*refusal);
     names.push_back(name);
   }
   for (std::size_t i = 0; i < names.size(); ++i) {
