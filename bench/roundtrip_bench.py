@@ -8,7 +8,7 @@ floor). Prints the median time per call and the ratio."""
 import argparse
 import os
 
-from compare import HERE, print_comparison, running
+from compare import HERE, print_comparison, print_load, running
 from harness import Display, wait_for
 
 
@@ -29,6 +29,7 @@ def main():
     bare = [os.path.join(args.build, "bench", "bare_webview"), os.path.join(HERE, "roundtrip")]
     display = Display()
     times = {"kovdesk": [], "bare": []}
+    print_load("before")
     try:
         for _ in range(args.runs):
             times["kovdesk"].append(measure(display, program))
@@ -36,6 +37,7 @@ def main():
     finally:
         display.close()
 
+    print_load("after")
     print_comparison(times, "us per call")
 
 

@@ -11,7 +11,7 @@ import argparse
 import os
 import time
 
-from compare import print_comparison, running
+from compare import print_comparison, print_load, running
 from harness import Display
 from standin import StandIn
 
@@ -35,6 +35,7 @@ def main():
     bare = [os.path.join(args.build, "bench", "bare_webview"), os.path.join(args.build, "dist")]
     display = Display()
     server = StandIn(port=80).start()
+    print_load("before")
     try:
         # One unmeasured start of each warms the disk cache.
         measure(display, server, program)
@@ -47,6 +48,7 @@ def main():
         server.stop()
         display.close()
 
+    print_load("after")
     print_comparison(times, "ms")
 
 

@@ -6,6 +6,8 @@
 
 #include <sodium.h>
 
+#include <span>
+
 #include "framework/updater/minisign.h"
 #include "framework/updater/update_error.h"
 #include "fuzz_input.h"
@@ -24,9 +26,18 @@ std::string base64(std::string_view bytes) {
   return out;
 }
 
+// The data in two pieces, as a download holds them.
 bool verifies(std::string_view data, const std::string& signature, const std::string& public_key) {
+  using namespace kov::updater;
   try {
-    kov::updater::verify_minisign(data, signature, public_key);
+    const auto key = read_minisign_public_key(public_key);
+    const auto sig = read_minisign_signature(signature);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+    const std::span<const unsigned char> pieces[] = {{bytes, data.size() / 2},
+                                                     {bytes + data.size() / 2, data.size() - data.size() / 2}};
+    Prehash prehash;
+    for (const auto& piece : pieces) prehash.update(piece);
+    verify_minisign(sig, key, pieces, prehash.finish());
     return true;
   } catch (const kov::updater::UpdateError&) {
     return false;

@@ -1,9 +1,11 @@
 // Update packages: any bytes unpack or are refused with UpdateError, and
-// nothing is ever written beside the folder they unpack into.
+// nothing is ever written beside the folder they unpack into. The bytes come
+// in two pieces, as a download holds them.
 
 #include <unistd.h>
 
 #include <filesystem>
+#include <span>
 
 #include "framework/updater/package_archive.h"
 #include "framework/updater/update_error.h"
@@ -13,17 +15,20 @@ namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kov;
-  // One folder for the whole run, holding only the package folder between runs.
-  static const fs::path base = [] {
+  // One folder for the whole run, holding only the package folder between
+  // runs; kept alive until the removal at exit.
+  static const fs::path& base = *[] {
     std::string pattern = (fs::temp_directory_path() / "kov-fuzz-archive-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) std::abort();
+    auto* made = new fs::path(pattern);
     std::atexit([] { fs::remove_all(base); });
-    return fs::path(pattern);
+    return made;
   }();
   const fs::path folder = base / "package";
   fs::create_directory(folder);
   try {
-    updater::unpack_zip(fuzz::as_text(data, size), folder);
+    const std::span<const unsigned char> pieces[] = {{data, size / 2}, {data + size / 2, size - size / 2}};
+    updater::unpack_zip(pieces, folder);
     (void)updater::find_installer(folder);
   } catch (const updater::UpdateError&) {
   }

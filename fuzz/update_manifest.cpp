@@ -1,7 +1,6 @@
-// Update manifests: any JSON document is read or refused with UpdateError,
-// and so is the choice of the package for this platform.
-
-#include <nlohmann/json.hpp>
+// Update manifests: any text is read or refused with UpdateError (not JSON,
+// nested too deep, the wrong shape), and so is the choice of the package for
+// this platform.
 
 #include "framework/updater/manifest.h"
 #include "framework/updater/update_error.h"
@@ -9,10 +8,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kov;
-  const auto document = nlohmann::json::parse(fuzz::as_text(data, size), nullptr, false);
-  if (document.is_discarded()) return 0;
   try {
-    const auto manifest = updater::read_manifest(document);
+    const auto manifest = updater::parse_manifest(fuzz::as_text(data, size));
     const auto& package = updater::select_package(manifest, updater::platform_key);
     (void)updater::to_string(manifest.version);
     (void)package;

@@ -21,7 +21,7 @@ scripts/wine-prefix.sh
 WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all xvfb-run -a -s "-screen 0 1600x1200x24" \
   ctest --test-dir build/windows --output-on-failure --timeout 600 -j "$jobs" || status=1
 
-cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_FUZZ=ON \
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKOV_FUZZ=ON -DKOV_WERROR=ON \
   -DCMAKE_C_COMPILER=clang-16 -DCMAKE_CXX_COMPILER=clang++-16
 cmake --build build/fuzz -j "$jobs" --target fuzz_targets
 ctest --test-dir build/fuzz -L fuzz --output-on-failure -j "$jobs" || status=1

@@ -15,7 +15,7 @@ const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
 const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
 const BRIDGE = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge')
-const PAGE_SCRIPTS = ['page_script.js', 'page_api.js'].map((name) => path.join(BRIDGE, name))
+const PAGE_SCRIPTS = ['relay.js', 'page_script.js', 'page_api.js'].map((name) => path.join(BRIDGE, name))
 const SUFFIX = 'e2e4test9x1'
 const DEFAULT_CHAT = 'https://chat.e2e.example'
 const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
@@ -119,28 +119,46 @@ function installNativeDouble(answers) {
   }
 }
 
-// For the framework's real page script: a stand-in of the message handler it
-// posts to. It keeps every message and settles each call through the
-// script's own entry point, answering by `answers[command]` or, for the
-// built-in API, `answers["Module.operation"]`.
+// For the framework's real page scripts: a stand-in of the message handler
+// that the bridge's relay posts to (the relay runs in the page's world here,
+// as Chromium has no script worlds for the test). It keeps every call and
+// settles it through the relay's own entry point, answering by
+// `answers[command]` or, for the built-in API, `answers["Module.operation"]`.
 function installMessageHandlerDouble(answers) {
   const posted = []
   window.__posted = posted
+  const nonce = '0123456789abcdef0123456789abcdef'
   const postMessage = (text) => {
-    const message = JSON.parse(text)
+    const [, kind, callback, error] = text.split(' ', 4)
+    if (kind !== 'call') return
+    const body = JSON.parse(text.slice([nonce, kind, callback, error].join(' ').length + 1))
+    const message = { kind, ...body, callback: Number(callback), error: Number(error) }
     posted.push(message)
-    if (message.kind !== 'call') return
     const name = message.module ? `${message.module}.${message.args.op ?? message.cmd}` : message.cmd
     const answer = answers[name]
     const rejected = typeof answer === 'object' && answer !== null && 'reject' in answer
-    setTimeout(() =>
-      window.__KOV_IPC__.settle(rejected ? message.error : message.callback, rejected ? answer.reject : (answer ?? null)),
-    )
+    const [id, value] = rejected ? [message.error, answer.reject] : [message.callback, answer ?? null]
+    setTimeout(() => window.receive(nonce, 'settle', `${id} ${JSON.stringify(value)}`))
   }
   window.webkit = { messageHandlers: { kov: { postMessage } } }
+  // The document's nonce, as the native side hands it after the commit.
+  setTimeout(() => window.receive(nonce, 'begin', '4194304'))
 }
 
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
+
+// The configuration server keeps its answer back until the returned function
+// is called, then answers with `answer(response)`.
+function holdConfigAnswer(answer) {
+  let release
+  const released = new Promise((resolve) => (release = resolve))
+  config.answer = async (response) => {
+    await released
+    withCors(response)
+    answer(response)
+  }
+  return release
+}
 
 beforeEach(() => {
   config.requests = []
@@ -152,7 +170,7 @@ beforeEach(() => {
 
 // Opens the page; `configRead` settles once the configuration's answer has
 // fully arrived, `consoleLine(prefix)` once the page wrote such a line.
-// With `realPageScript` the framework's own page script stands between the
+// With `realPageScript` the framework's own page scripts stand between the
 // page and a double of the message handler; otherwise a double of the
 // page-side API takes its place.
 async function openLauncher(answers = {}, { realPageScript = false } = {}) {
@@ -202,6 +220,85 @@ async function spinnerOnly(page) {
 // Bounds every wait, so that a page that never gets there fails instead of hanging.
 const BOUND = { timeout: 60_000 }
 
+// The style table, as the sheet would write it: [selector, { property: value }].
+// The engine puts both sides into computed form (a probe element takes each
+// row's values), so colours, shadows and gradients compare in any spelling.
+// The window is 900 by 600; buttons keep the engine's control font size
+// (13.33px), of which their padding .6em 1.2em is 8px 16px.
+const DOCUMENT_FONT = '"PingFang SC", "Microsoft YaHei", sans-serif'
+const LOADING_STYLES = [
+  ['.loading', { padding: '30px', display: 'flex', 'flex-direction': 'column', 'align-items': 'center', gap: '16px' }],
+  ['.spinner', {
+    width: '40px', height: '40px', 'border-radius': '50%',
+    'border-top': '4px solid #fff', 'border-right': '4px solid rgba(255,255,255,.1)', 'border-bottom': '4px solid rgba(255,255,255,.1)',
+    'animation-duration': '1s', 'animation-timing-function': 'linear', 'animation-iteration-count': 'infinite',
+  }],
+  // Only this label takes the page colour: the light scheme's.
+  ['.loading > span', { color: '#213547' }],
+]
+const READY_STYLES = [
+  ['html', { 'font-family': DOCUMENT_FONT, 'line-height': '1.5', 'font-weight': '400', 'text-align': 'center' }],
+  ['body', { margin: '0px', padding: '0px', 'box-sizing': 'border-box', display: 'flex', 'flex-direction': 'row',
+    'align-items': 'center', 'min-width': '320px', 'min-height': '100vh', overflow: 'hidden' }],
+  ['.brand', { margin: '0px', padding: '0px', 'box-sizing': 'border-box' }],
+  ['.ai-login', { width: '100vw', 'min-height': '100vh', display: 'flex', 'align-items': 'center', 'justify-content': 'center',
+    position: 'relative', overflow: 'hidden', 'background-image': 'linear-gradient(135deg, #0066FF 0%, #00C6FF 100%)' }],
+  ['.canvas-container', { position: 'absolute', top: '0px', left: '0px', width: '900px', 'z-index': '1', 'pointer-events': 'none' }],
+  ['.stats-section', { position: 'relative', 'z-index': '2', width: '900px', display: 'flex', 'align-items': 'center',
+    'justify-content': 'center', padding: '20px' }],
+  ['.card', { padding: '2em' }],
+  ['.logo-outer', { width: '92px', height: '92px', 'margin-top': '0px', 'margin-bottom': '32px', display: 'flex',
+    'align-items': 'center', 'justify-content': 'center', 'background-color': '#fffffff2', 'border-radius': '28px',
+    'box-shadow': '0 0 0 1px #fff3, 0 8px 16px #00000026' }],
+  ['.logo-wrap', { width: '92px', height: '92px', display: 'flex', 'align-items': 'center', 'justify-content': 'center',
+    overflow: 'hidden', 'border-radius': '26px', 'background-color': '#fff' }],
+  ['.logo', { width: '57.04px', height: '57.04px', 'object-fit': 'contain' }],
+  ['.brand-text h1', { 'font-size': '42px', 'font-weight': '900', 'line-height': '1.1', 'margin-bottom': '12px',
+    'letter-spacing': '4px', 'text-transform': 'uppercase', 'background-image': 'linear-gradient(180deg, #fff 40%, #c2e5ff)',
+    'background-clip': 'text', '-webkit-text-fill-color': 'transparent', filter: 'drop-shadow(0 4px 12px rgba(0,50,120,.4))' }],
+  ['.brand-text p', { 'font-size': '15px', 'font-weight': '500', color: '#ffffffd9', 'margin-bottom': '40px',
+    'line-height': '1.8', 'letter-spacing': '1px' }],
+  ['.actions', { display: 'flex', 'flex-direction': 'column', gap: '20px', 'margin-bottom': '40px' }],
+  ...['.btn-primary', '.btn-outline'].map((button) => [button, { height: '64px', 'border-radius': '20px', padding: '8px 16px',
+    'font-weight': '700', cursor: 'pointer', 'font-family': DOCUMENT_FONT, display: 'flex', 'flex-direction': 'column',
+    'align-items': 'center', 'justify-content': 'center' }]),
+  ['.btn-primary', { 'background-color': '#fff', color: '#05f', 'border-top-style': 'none' }],
+  ['.btn-outline', { 'background-color': '#ffffff1f', border: '1.5px solid rgba(255,255,255,.4)', color: '#fff' }],
+  ['.btn-title', { 'font-size': '18px', 'letter-spacing': '1px' }],
+  ['.btn-sub', { 'font-size': '11px', 'font-weight': '500', opacity: '0.7', 'letter-spacing': '1.5px' }],
+  ['.meta', { display: 'flex', 'flex-direction': 'row', 'justify-content': 'space-between', 'align-items': 'center', 'font-size': '14px' }],
+  ['.trial-link', { color: '#fff', 'font-weight': '500', 'text-decoration-line': 'none', padding: '6px 12px',
+    'background-color': '#ffffff1a', 'border-radius': '10px' }],
+  ['.version', { color: '#fff9', cursor: 'pointer' }],
+]
+
+// [selector, property, expected, actual] for every style that differs.
+const styleMismatches = (page, rows) =>
+  page.evaluate((rows) => {
+    // The probe sits in a plain block of its own, out of the page's flex layout.
+    const holder = document.body.appendChild(document.createElement('div'))
+    holder.style.cssText = 'position: absolute; display: block; width: 900px'
+    const probe = holder.appendChild(document.createElement('div'))
+    const found = []
+    for (const [selector, styles] of rows) {
+      const element = document.querySelector(selector)
+      if (!element) {
+        found.push([selector, 'missing'])
+        continue
+      }
+      probe.style.cssText = Object.entries(styles).map(([property, value]) => `${property}: ${value}`).join('; ')
+      for (const property of Object.keys(styles)) {
+        const expected = getComputedStyle(probe).getPropertyValue(property)
+        const actual = getComputedStyle(element).getPropertyValue(property)
+        if (actual !== expected) found.push([selector, property, expected, actual])
+      }
+    }
+    holder.remove()
+    return found
+  }, rows)
+
+const box = (page, selector) => page.locator(selector).evaluate((e) => e.getBoundingClientRect().toJSON())
+
 describe('launcher page in Chromium', () => {
   it('is built as five files: the document, one script, one style sheet and two pictures', BOUND, async () => {
     const files = (await readdir(dist, { recursive: true, withFileTypes: true }))
@@ -246,14 +343,10 @@ describe('launcher page in Chromium', () => {
   })
 
   it('shows the spinner, then the buttons, and calls the native side', BOUND, async () => {
-    let release
-    const released = new Promise((resolve) => (release = resolve))
-    config.answer = async (response) => {
-      await released
-      withCors(response)
+    const release = holdConfigAnswer((response) => {
       response.writeHead(200, { 'Content-Type': 'application/javascript' })
       response.end('cb({"manage_url":"http://localhost:9/manage","chat_url":""});')
-    }
+    })
     const before = Date.now()
     const { page, messages } = await openLauncher({ open_window: 'created_new', open_default_brower: null })
 
@@ -349,6 +442,38 @@ describe('launcher page in Chromium', () => {
       args: { text: `打开聚合聊天失败：${failure}`, title: '错误', kind: 'error' },
     })
     await rejected.page.close()
+  })
+
+  it('styles the page as its style table says, under the pointer and with the keyboard too', BOUND, async () => {
+    const release = holdConfigAnswer((response) => response.end('{}'))
+    const { page } = await openLauncher()
+    await page.locator('.spinner').waitFor()
+    assert.deepEqual(await styleMismatches(page, LOADING_STYLES), [])
+    const [spin] = await page.evaluate(() =>
+      document.getAnimations().map((a) => [a.effect.target.className, a.effect.getKeyframes().at(-1).transform]))
+    assert.deepEqual(spin, ['spinner', 'rotate(360deg)'])
+    await page.emulateMedia({ colorScheme: 'dark' })
+    assert.deepEqual(await styleMismatches(page, [['.loading > span', { color: '#ffffffde' }]]), [])
+
+    release()
+    await page.locator('.btn-primary').waitFor()
+    assert.deepEqual(await styleMismatches(page, READY_STYLES), [])
+    // The background lies under the whole window; the card's parts are centred.
+    assert.deepEqual(await box(page, '.canvas-container'), await box(page, '.ai-login'))
+    const actions = await box(page, '.actions')
+    for (const selector of ['.btn-primary', '.btn-outline', '.logo-outer']) {
+      const { x, width } = await box(page, selector)
+      assert.equal(x + width / 2, actions.x + actions.width / 2, selector)
+    }
+    assert.equal((await box(page, '.btn-primary')).width, actions.width)
+
+    for (const selector of ['.btn-primary', '.btn-outline', '.trial-link', '.version']) {
+      await page.hover(selector)
+      assert.deepEqual(await styleMismatches(page, READY_STYLES), [], `under the pointer: ${selector}`)
+    }
+    await page.focus('.btn-primary')
+    assert.deepEqual(await styleMismatches(page, [['.btn-primary', { 'outline-style': 'auto', 'outline-width': '4px' }]]), [])
+    await page.close()
   })
 
   it('keeps the spinner silently after 404', BOUND, async () => {

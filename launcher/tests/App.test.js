@@ -26,6 +26,7 @@ afterEach(() => {
   delete window.__KOV__
   vi.unstubAllGlobals()
   vi.restoreAllMocks()
+  vi.useRealTimers()
 })
 
 function mountLauncher(status, body) {
@@ -117,6 +118,18 @@ describe('the screen', () => {
     expect(consoleError).not.toHaveBeenCalled()
   })
 
+  it.each([
+    ['404', 404, '{}'],
+    ['invalid JSON', 200, '{"manage_url":}'],
+  ])('never asks again after %s, however long it stays open', async (_, status, body) => {
+    vi.useFakeTimers()
+    installNative()
+    const { root, fetch } = mountLauncher(status, body)
+    await vi.advanceTimersByTimeAsync(10 * 60_000)
+    expect(fetch).toHaveBeenCalledTimes(1)
+    expect(spinnerShown(root)).toBe(true)
+  })
+
   it('keeps the spinner and reports two objects in a row', async () => {
     installNative()
     const { root } = mountLauncher(200, '{"manage_url":"https://a"}{"chat_url":"https://b"}')
@@ -202,6 +215,15 @@ describe('the console buttons', () => {
     expect(root.querySelectorAll('.actions > button')).toHaveLength(2)
     await click(root, '.btn-primary')
     expect(native.invoke).toHaveBeenCalledTimes(2)
+  })
+
+  it('makes a call for every press, also while an earlier one is pending', async () => {
+    const native = installNative({ invoke: () => new Promise(() => {}) })
+    const { root } = await ready()
+    await click(root, '.btn-primary')
+    await click(root, '.btn-primary')
+    await click(root, '.btn-outline')
+    expect(native.invoke.mock.calls.map(([, args]) => args.label)).toEqual(['admin_window', 'admin_window', 'chat_window'])
   })
 
   it('shows a failed hide under the messaging console text', async () => {

@@ -279,12 +279,12 @@ class ScriptApi(EndToEnd):
             ("k.invoke('open_window', {label: 'big', url: 'about:blank', title: %s})" % long_title,
              "failed to create window 'big': TextTooLong(\"the title of 1048576 bytes is longer than 65536 bytes\")"),
         ]
-        for value, shown in (("1e300", "1e300"), ("-1e300", "-1e300"), ("3e9", "3000000000"), ("0", "0")):
+        for value, shown in (("1e300", "1e300"), ("-1e300", "-1e300"), ("3e9", "3e9"), ("0", "0")):
             cases.append(("k.window.create('w', {url: 'about:blank', width: %s})" % value,
                           "invalid args `width` for command `createWebview`: %s is not within 1 to 16384" % shown))
             cases.append(("k.window.setSize({width: 500, height: %s})" % value,
                           "invalid args `height` for command `manage`: %s is not within 1 to 16384" % shown))
-        for value, shown in (("1e300", "1e300"), ("-1e300", "-1e300"), ("3e9", "3000000000")):
+        for value, shown in (("1e300", "1e300"), ("-1e300", "-1e300"), ("3e9", "3e9")):
             cases.append(("k.window.setPosition({x: %s, y: 0})" % value,
                           "invalid args `x` for command `manage`: %s is not within -16384 to 16384" % shown))
         cases += [
@@ -296,7 +296,7 @@ class ScriptApi(EndToEnd):
              "invalid args `value` for command `manage`: invalid type: string \"yes\", expected a boolean"),
             ("k.window.setCursorPosition({x: Infinity, y: 1})",
              "invalid args `x` for command `manage`: command manage missing required key x"),
-            ("k.process.exit(3e9)", "invalid args `code` for command `exit`: 3000000000 is not a whole number "
+            ("k.process.exit(3e9)", "invalid args `code` for command `exit`: 3e9 is not a whole number "
                                     "within -2147483648 to 2147483647"),
             ("k.dialog.open({filters: 5})",
              "invalid args `filters` for command `openDialog`: invalid type: integer `5`, expected a sequence"),

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -211,6 +212,26 @@ std::string zip_files(const fs::path& folder, const std::vector<std::pair<std::s
     throw std::runtime_error("zip failed");
   }
   fs::remove_all(content);
+  return read_file(archive);
+}
+
+std::string zip_with_names(const fs::path& folder, const std::vector<std::string>& names) {
+  const fs::path list = folder / "names.json";
+  const fs::path archive = folder / "names.zip";
+  write_file(list, nlohmann::json(names).dump());
+  // zipfile's writestr refuses an empty name; a ZipInfo renamed afterwards does not.
+  const std::string script =
+      "import json, sys, zipfile\n"
+      "z = zipfile.ZipFile(sys.argv[2], 'w')\n"
+      "for name in json.load(open(sys.argv[1])):\n"
+      "    info = zipfile.ZipInfo('x')\n"
+      "    info.filename = name\n"
+      "    with z.open(info, 'w') as f: f.write(name.encode())\n"
+      "z.close()\n";
+  write_file(folder / "names.py", script);
+  if (!run(std::string(KOV_PYTHON) + " " + quoted(folder / "names.py") + " " + quoted(list) + " " + quoted(archive))) {
+    throw std::runtime_error("making a zip archive failed");
+  }
   return read_file(archive);
 }
 

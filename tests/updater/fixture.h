@@ -118,6 +118,10 @@ KeyPair generate_key_pair(const fs::path& folder);
 // A zip archive made by the zip tool from these files (names may hold folders).
 std::string zip_files(const fs::path& folder, const std::vector<std::pair<std::string, std::string>>& files);
 
+// A zip archive whose entries have exactly these names (any bytes, even
+// those the zip tool would refuse), each holding its own name.
+std::string zip_with_names(const fs::path& folder, const std::vector<std::string>& names);
+
 // base64 of the minisign signature file for `data`.
 std::string sign(const fs::path& folder, const std::string& data, const KeyPair& key, bool legacy = false);
 

@@ -4,7 +4,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -18,7 +17,9 @@ namespace {
 
 const std::string downloaded = R"({"status":"DOWNLOADED","error":null})";
 const std::string done = R"({"status":"DONE","error":null})";
-std::string error_status(const std::string& text) { return R"({"status":"ERROR","error":")" + text + R"("})"; }
+std::string error_status(const std::string& text) {
+  return R"({"status":"ERROR","error":)" + nlohmann::json(text).dump() + "}";
+}
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 
@@ -158,15 +159,6 @@ TEST_F(Install, RefusedPackagesLeaveNothingBehind) {
   const std::string package = zip({{"readme.txt", "hello"}});
   std::string tampered = package;
   tampered[tampered.size() / 2] ^= 0x01;
-  const fs::path escape_archive = folder_ / "escape.zip";
-  ASSERT_TRUE(run(std::string(KOV_PYTHON) + " -c \"import zipfile,sys; z=zipfile.ZipFile(sys.argv[1],'w'); " +
-                  "z.writestr('ok.txt','fine'); z.writestr('../evil.txt','gotcha'); z.close()\" '" +
-                  escape_archive.string() + "'"));
-  std::string escaping;
-  {
-    std::ifstream in(escape_archive, std::ios::binary);
-    escaping.assign(std::istreambuf_iterator<char>(in), {});
-  }
   const std::string garbage = "this is not a zip archive";
   struct Case {
     const char* name;
@@ -181,12 +173,29 @@ TEST_F(Install, RefusedPackagesLeaveNothingBehind) {
       {"signature not minisign", package, base64("untrusted comment: x\nnot a signature\n"),
        "Verify signature error: Invalid encoding in minisign data"},
       {"signature not UTF-8", package, base64("\xFF\xFE"), "the update signature cannot be decoded as UTF-8 text"},
-      {"entry climbing out", escaping, signed_by(escaping, trusted_),
-       "failed to unpack the update package: the entry '../evil.txt' would be written outside its folder"},
       {"not a zip archive", garbage, signed_by(garbage, trusted_),
        "failed to unpack the update package: Not a zip archive"},
   };
-  for (const auto& c : cases) {
+  // Entry names that would not stay inside the folder, each beside a harmless
+  // first entry, which is not written either.
+  const std::pair<const char*, const char*> refused_names[] = {
+      {"", "an entry has an empty name"},
+      {"../evil.txt", "the entry '../evil.txt' has a '..' component"},
+      {"sub/../../evil.txt", "the entry 'sub/../../evil.txt' has a '..' component"},
+      {"sub/../inside.txt", "the entry 'sub/../inside.txt' has a '..' component"},
+      {"..\\evil.txt", "the entry '..\\evil.txt' has a '..' component"},
+      {"/tmp/evil.txt", "the entry '/tmp/evil.txt' has an absolute name"},
+      {"\\evil.txt", "the entry '\\evil.txt' has an absolute name"},
+      {"C:evil.txt", "the entry 'C:evil.txt' names a drive"},
+      {"C:\\evil.txt", "the entry 'C:\\evil.txt' names a drive"},
+  };
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  for (const auto& [name, reason] : refused_names) {
+    const std::string archive = zip_with_names(folder_, {"ok.txt", name});
+    all.push_back({name, archive, signed_by(archive, trusted_),
+                   std::string("failed to unpack the update package: ") + reason});
+  }
+  for (const auto& c : all) {
     SCOPED_TRACE(c.name);
     fs::remove_all(temp_);
     fs::create_directories(temp_);

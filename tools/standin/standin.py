@@ -11,6 +11,7 @@ Run alone:  standin.py --port 8790 --config-suffix k7d2m9x4q1z
 import argparse
 import json
 import queue
+import sys
 import threading
 import time
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
@@ -28,6 +29,14 @@ CONSOLE_PAGE = """<!doctype html>
 """
 
 
+class _Server(ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A client gone before its answer was written (a benchmark ends the
+        # program once it has asked) is no fault of the services.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class StandIn:
     """The services on one port of 127.0.0.1. Consoles are addressed through
     "localhost" so that the console grants admit them."""
@@ -41,7 +50,7 @@ class StandIn:
         self.requests = queue.Queue()
         # For tests: what a page fetches from /next, one item per request.
         self.commands = queue.Queue()
-        self.server = ThreadingHTTPServer(("127.0.0.1", port), self._handler())
+        self.server = _Server(("127.0.0.1", port), self._handler())
         self.server.daemon_threads = True
         self.port = self.server.server_address[1]
         self.thread = threading.Thread(target=self.server.serve_forever, daemon=True)
@@ -180,24 +189,14 @@ class StandIn:
         return Handler
 
 
-def _log_requests(standin, path):
-    while True:
-        requested = standin.requests.get()
-        with open(path, "a") as log:
-            log.write(requested + "\n")
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--config-suffix", default="k7d2m9x4q1z")
     parser.add_argument("--manifest-version", default="2.0.1")
     parser.add_argument("--port-file", help="write the port chosen here, once listening")
-    parser.add_argument("--log", help="append each requested path to this file")
     args = parser.parse_args()
     standin = StandIn(args.port, args.config_suffix, args.manifest_version).start()
-    if args.log:
-        threading.Thread(target=_log_requests, args=(standin, args.log), daemon=True).start()
     if args.port_file:
         with open(args.port_file, "w") as out:
             out.write(str(standin.port))

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/bridge/message.h"
 #include "framework/core/app.h"
 
 namespace kov::framework {
@@ -36,7 +37,11 @@ class Platform {
   virtual std::optional<std::string> change(WindowCore& window, const WindowChange& change) = 0;
   virtual WindowState state(WindowCore& window) = 0;
   virtual Monitors monitors() = 0;
+  // Runs the script in the page's world of the current top-level document.
   virtual void eval(WindowCore& window, const std::string& script) = 0;
+  // Hands the delivery to the bridge's relay in the current top-level
+  // document: receive(document, kind, text) in the bridge's world.
+  virtual void deliver(WindowCore& window, const Delivery& delivery) = 0;
 
   // Show the dialog and return at once; `answer` runs on the event loop
   // when the dialog has ended. A dialog with a parent is modal to that

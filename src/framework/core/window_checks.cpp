@@ -23,19 +23,14 @@ bool is_valid_label(std::string_view label) {
 }
 
 std::string number_text(double value) {
-  // Plain digits for the numbers people write that way, the exponent form
-  // (without "+" or leading zeros) for very large and very small ones.
-  char buffer[400];
-  const double size = std::fabs(value);
-  const bool plain = size == 0 || (size >= 1e-5 && size < 1e16) || !std::isfinite(value);
-  auto end = std::to_chars(buffer, buffer + sizeof buffer, value,
-                           plain ? std::chars_format::fixed : std::chars_format::scientific).ptr;
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
   std::string text(buffer, end);
   if (auto e = text.find('e'); e != std::string::npos) {
     auto digits = e + 1;
-    if (text[digits] == '+') text.erase(digits, 1);
-    else if (text[digits] == '-') ++digits;
-    while (text.size() > digits + 1 && text[digits] == '0') text.erase(digits, 1);
+    if (text[digits] == '-') ++digits;
+    auto first = text.find_first_not_of("+0", digits);
+    text.erase(digits, first == std::string::npos ? std::string::npos : first - digits);
   }
   return text;
 }

@@ -30,7 +30,8 @@ inline constexpr std::size_t max_window_text_bytes = 64 * 1024;
 // scale factor of up to 2 must still fit.
 inline constexpr double max_window_extent = 16384;
 
-// The shortest text that reads back as the same number: "1e300", "0.1".
+// The shortest text that reads back as the same number, with a bare
+// exponent: "1e300", "3e9", "1e-7", "0.1".
 std::string number_text(double value);
 
 // TextTooLong(...) naming the bound when the text is too long.

@@ -24,6 +24,7 @@ class NoWebView final : public Platform {
   WindowState state(WindowCore&) override { return {}; }
   Monitors monitors() override { return {}; }
   void eval(WindowCore&, const std::string&) override {}
+  void deliver(WindowCore&, const Delivery&) override {}
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void file_dialog(const FileDialog&, WindowCore*, FileDialogAnswer answer) override { answer({}); }
   void point_at_fixed_runtime(const std::string&) override {}

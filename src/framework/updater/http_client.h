@@ -1,4 +1,6 @@
-// HTTP GET for the updater (libcurl).
+// HTTP GET for the updater (libcurl). The status decides before the body: only
+// the body of a 2xx answer is read, piece by piece, into the caller's hands;
+// redirects are followed as soon as their headers are in.
 #pragma once
 
 #include <chrono>
@@ -6,8 +8,11 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
+
+#include "update_error.h"
 
 namespace kov::updater {
 
@@ -15,24 +20,39 @@ struct HttpRequest {
   std::string url;
   std::vector<std::string> headers;  // "Name: value"
   std::optional<long> max_redirects;  // none: the client's default
-  // No overall time-out; a transfer without any progress for this long fails.
+  // No overall time-out; a transfer that receives no byte for this long fails,
+  // however long it has run.
   std::chrono::seconds stall_limit{300};
-  // Bodies are read into memory; a larger one fails rather than exhausting it.
+  // A 2xx body larger than this (announced or received) fails rather than
+  // exhausting memory.
   std::size_t max_body_bytes = std::size_t{1} << 30;
 };
 
-struct HttpResponse {
+// The head of the final answer.
+struct HttpHead {
   long status = 0;
-  std::optional<std::uint64_t> content_length;  // as announced by the final response
-  std::string body;  // only of a response with a 2xx status
+  std::optional<std::uint64_t> content_length;  // as announced
 };
 
-// Called after each piece of a 2xx response's body arrives, with its size and
-// the announced length.
-using PieceCallback = std::function<void(std::size_t piece, std::optional<std::uint64_t> content_length)>;
+// No answer at all: name resolution, connection, TLS, headers that never
+// ended, too many redirects.
+struct NoResponse : UpdateError {
+  using UpdateError::UpdateError;
+};
 
-// Throws UpdateError with the client's error text when there is no response
-// or the body cannot be read whole.
-HttpResponse http_get(const HttpRequest& request, const PieceCallback& on_piece = {});
+// A 2xx answer whose body could not be read whole: it stalled, broke off or
+// is larger than the request's bound.
+struct BodyReadError : UpdateError {
+  using UpdateError::UpdateError;
+};
+
+// Gets each piece of a 2xx answer's body as it arrives, with the answer's
+// head. An exception thrown here ends the transfer and leaves http_get.
+using BodySink = std::function<void(std::span<const char> piece, const HttpHead& head)>;
+
+// Returns the final answer's head once the body of a 2xx answer has been
+// read whole into `sink`; the body of any other answer is not read at all.
+// Throws NoResponse or BodyReadError with the client's text.
+HttpHead http_get(const HttpRequest& request, const BodySink& sink);
 
 }  // namespace kov::updater

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include <nlohmann/json.hpp>
+
 #include "framework/url/url.h"
 
 #include "rfc3339.h"
@@ -92,8 +94,6 @@ Version read_version(const json& document) {
   }
 }
 
-}  // namespace
-
 Manifest read_manifest(const json& document) {
   if (!document.is_object()) wrong_type("manifest", "an object", document);
   Manifest manifest;
@@ -126,6 +126,27 @@ Manifest read_manifest(const json& document) {
   if (!signature) json_error("the `signature` field was not set on the updater response");
   manifest.packages = PackageEntry{*url, *signature, with_elevated_task};
   return manifest;
+}
+
+}  // namespace
+
+Manifest parse_manifest(std::string_view text) {
+  // The reader keeps its open arrays and objects on a stack of its own, so the
+  // bound is for memory, not for the call stack.
+  const json::parser_callback_t refuse_deep = [](int depth, json::parse_event_t event, json&) {
+    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
+        depth >= max_manifest_depth) {
+      json_error("the document nests deeper than " + std::to_string(max_manifest_depth) + " levels");
+    }
+    return true;
+  };
+  json document;
+  try {
+    document = json::parse(text, refuse_deep);
+  } catch (const json::parse_error& e) {
+    throw NotJson(e.what());
+  }
+  return read_manifest(document);
 }
 
 const PackageEntry& select_package(const Manifest& manifest, std::string_view platform) {

@@ -1,14 +1,14 @@
 // The update manifest: the JSON document at an update endpoint.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include <nlohmann/json.hpp>
-
+#include "update_error.h"
 #include "version.h"
 
 namespace kov::updater {
@@ -32,9 +32,23 @@ struct Manifest {
   std::variant<PackageEntry, PlatformEntries> packages;
 };
 
-// Reads a manifest; a document of the wrong shape throws UpdateError with a
-// text beginning "JSON error: ".
-Manifest read_manifest(const nlohmann::json& document);
+// A manifest holds a version, notes and an entry of some 500 bytes per
+// platform: a few KiB. 1 MiB leaves room for long notes and many platforms,
+// while its parsed document (some 35 times the text for tiny values) stays
+// far below what a machine notices.
+inline constexpr std::size_t max_manifest_bytes = std::size_t{1} << 20;
+// The manifest itself nests 3 levels deep.
+inline constexpr int max_manifest_depth = 32;
+
+// The text is not a JSON document; the reader's message.
+struct NotJson : UpdateError {
+  using UpdateError::UpdateError;
+};
+
+// Reads a manifest from its text. Throws NotJson, or UpdateError with a text
+// beginning "JSON error: " for a document of the wrong shape or one nested
+// deeper than max_manifest_depth.
+Manifest parse_manifest(std::string_view text);
 
 // The package for `platform`; throws UpdateError when the per-platform form
 // has no entry for it.

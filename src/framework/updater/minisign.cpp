@@ -17,20 +17,8 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-constexpr std::size_t key_id_size = 8;
-
-struct PublicKey {
-  std::array<unsigned char, key_id_size> key_id;
-  std::array<unsigned char, crypto_sign_PUBLICKEYBYTES> key;
-};
-
-struct Signature {
-  bool prehashed;
-  std::array<unsigned char, key_id_size> key_id;
-  std::array<unsigned char, crypto_sign_BYTES> signature;
-  std::string trusted_comment;
-  std::array<unsigned char, crypto_sign_BYTES> global_signature;
-};
+static_assert(ed25519_key_size == crypto_sign_PUBLICKEYBYTES && ed25519_signature_size == crypto_sign_BYTES);
+static_assert(std::tuple_size_v<Blake2b512> == crypto_generichash_BYTES_MAX);
 
 [[noreturn]] void verify_error(const char* message) { throw UpdateError(std::string("Verify signature error: ") + message); }
 [[noreturn]] void invalid_encoding() { verify_error("Invalid encoding in minisign data"); }
@@ -97,29 +85,52 @@ Bytes decode_record(std::string_view line, std::size_t size) {
   return *bytes;
 }
 
+bool holds(const unsigned char* signature, const unsigned char* message, std::size_t size, const MinisignPublicKey& key) {
+  return crypto_sign_verify_detached(signature, message, size, key.key.data()) == 0;
+}
+
+// Ed25519 in libsodium verifies over one contiguous buffer only. A package
+// arrives in one block when its length is announced; otherwise the older
+// form, rare by now, costs this one copy.
+bool holds_over_pieces(const MinisignSignature& sig, const MinisignPublicKey& key, Pieces data) {
+  if (data.size() == 1) return holds(sig.signature.data(), data[0].data(), data[0].size(), key);
+  Bytes joined;
+  std::size_t size = 0;
+  for (const auto& piece : data) size += piece.size();
+  joined.reserve(size);
+  for (const auto& piece : data) joined.insert(joined.end(), piece.begin(), piece.end());
+  return holds(sig.signature.data(), joined.data(), joined.size(), key);
+}
+
+}  // namespace
+
 // Line 2 of a public key file: "Ed", key id, Ed25519 key.
-PublicKey read_public_key(std::string_view text) {
+MinisignPublicKey read_minisign_public_key(std::string_view base64_text) {
+  init_sodium_once();
+  const std::string text = decode_outer(base64_text, "public key");
   const auto lines = lines_of(text);
   if (lines.size() < 2) invalid_encoding();
-  const Bytes record = decode_record(lines[1], 2 + key_id_size + crypto_sign_PUBLICKEYBYTES);
+  const Bytes record = decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_PUBLICKEYBYTES);
   if (record[0] != 'E' || record[1] != 'd') unsupported_algorithm();
-  PublicKey key;
-  std::copy_n(record.begin() + 2, key_id_size, key.key_id.begin());
-  std::copy_n(record.begin() + 2 + key_id_size, key.key.size(), key.key.begin());
+  MinisignPublicKey key;
+  std::copy_n(record.begin() + 2, minisign_key_id_size, key.key_id.begin());
+  std::copy_n(record.begin() + 2 + minisign_key_id_size, key.key.size(), key.key.begin());
   return key;
 }
 
 // A signature file: untrusted comment, signature record, trusted comment,
 // global signature.
-Signature read_signature(std::string_view text) {
+MinisignSignature read_minisign_signature(std::string_view base64_text) {
   constexpr std::string_view untrusted_prefix = "untrusted comment: ";
   constexpr std::string_view trusted_prefix = "trusted comment: ";
+  init_sodium_once();
+  const std::string text = decode_outer(base64_text, "signature");
   const auto lines = lines_of(text);
   if (lines.size() < 4 || !lines[0].starts_with(untrusted_prefix) || !lines[2].starts_with(trusted_prefix)) {
     invalid_encoding();
   }
-  const Bytes record = decode_record(lines[1], 2 + key_id_size + crypto_sign_BYTES);
-  Signature sig;
+  const Bytes record = decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_BYTES);
+  MinisignSignature sig;
   if (record[0] == 'E' && record[1] == 'D') {
     sig.prehashed = true;
   } else if (record[0] == 'E' && record[1] == 'd') {
@@ -127,35 +138,40 @@ Signature read_signature(std::string_view text) {
   } else {
     unsupported_algorithm();
   }
-  std::copy_n(record.begin() + 2, key_id_size, sig.key_id.begin());
-  std::copy_n(record.begin() + 2 + key_id_size, sig.signature.size(), sig.signature.begin());
+  std::copy_n(record.begin() + 2, minisign_key_id_size, sig.key_id.begin());
+  std::copy_n(record.begin() + 2 + minisign_key_id_size, sig.signature.size(), sig.signature.begin());
   sig.trusted_comment = lines[2].substr(trusted_prefix.size());
   const Bytes global = decode_record(lines[3], crypto_sign_BYTES);
   std::copy(global.begin(), global.end(), sig.global_signature.begin());
   return sig;
 }
 
-bool holds(const unsigned char* signature, const unsigned char* message, std::size_t size, const PublicKey& key) {
-  return crypto_sign_verify_detached(signature, message, size, key.key.data()) == 0;
+struct Prehash::State {
+  crypto_generichash_state state;
+};
+
+Prehash::Prehash() : state_(std::make_unique<State>()) {
+  init_sodium_once();
+  crypto_generichash_init(&state_->state, nullptr, 0, crypto_generichash_BYTES_MAX);
 }
 
-}  // namespace
+Prehash::~Prehash() = default;
 
-void verify_minisign(std::string_view data, std::string_view signature_text, std::string_view public_key_text) {
-  init_sodium_once();
-  const PublicKey key = read_public_key(decode_outer(public_key_text, "public key"));
-  const Signature sig = read_signature(decode_outer(signature_text, "signature"));
+void Prehash::update(std::span<const unsigned char> piece) {
+  crypto_generichash_update(&state_->state, piece.data(), piece.size());
+}
+
+Blake2b512 Prehash::finish() {
+  Blake2b512 hash;
+  crypto_generichash_final(&state_->state, hash.data(), hash.size());
+  return hash;
+}
+
+void verify_minisign(const MinisignSignature& sig, const MinisignPublicKey& key, Pieces data,
+                     const Blake2b512& prehash) {
   if (sig.key_id != key.key_id) verify_error("The signature was created with a different key than the one provided");
-
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-  bool valid = false;
-  if (sig.prehashed) {
-    std::array<unsigned char, crypto_generichash_BYTES_MAX> hash;  // BLAKE2b-512
-    crypto_generichash(hash.data(), hash.size(), bytes, data.size(), nullptr, 0);
-    valid = holds(sig.signature.data(), hash.data(), hash.size(), key);
-  } else {
-    valid = holds(sig.signature.data(), bytes, data.size(), key);
-  }
+  const bool valid = sig.prehashed ? holds(sig.signature.data(), prehash.data(), prehash.size(), key)
+                                   : holds_over_pieces(sig, key, data);
   Bytes global_message(sig.signature.begin(), sig.signature.end());
   global_message.insert(global_message.end(), sig.trusted_comment.begin(), sig.trusted_comment.end());
   if (!valid || !holds(sig.global_signature.data(), global_message.data(), global_message.size(), key)) {

@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <filesystem>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "os/os.h"
 #include "text/os_error.h"
 
@@ -74,12 +78,18 @@ std::optional<std::string> OsSystemHost::executable_path() {
   return os::to_text(path.value());
 }
 
+// As the system names it, unchecked: making a folder there says what is
+// wrong with it, where a check here could only fall back to somewhere else.
 std::string OsSystemHost::temp_dir() {
-  std::error_code ec;
-  const auto dir = std::filesystem::temp_directory_path(ec);
-  if (ec) return {};
-  const auto utf8 = dir.u8string();
-  return std::string(utf8.begin(), utf8.end());
+#ifdef _WIN32
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return {};
+  return os::to_text(std::wstring(buffer, length)).value_or(std::string());
+#else
+  const auto dir = os::env_text("TMPDIR");
+  return dir && !dir->empty() ? *dir : "/tmp";
+#endif
 }
 
 void OsSystemHost::exit_process(int code) { std::_Exit(code); }

@@ -7,35 +7,54 @@
 #include "http_status.h"
 #include "minisign.h"
 #include "package_archive.h"
+#include "piece_buffer.h"
 #include "update_error.h"
 
 namespace kov::updater {
 namespace {
 
-std::string download(const std::string& url, UpdaterHost& host) {
+// The package as it arrived, with the hash that prehashed signatures sign.
+struct Download {
+  PieceBuffer package;
+  Blake2b512 prehash;
+};
+
+Download download(const std::string& url, const TransferLimits& limits, UpdaterHost& host) {
   HttpRequest request;
   request.url = url;
   request.headers = {"Accept: application/octet-stream", std::string("User-Agent: ") + user_agent};
   request.max_redirects = 5;
-  HttpResponse response = http_get(request, [&](std::size_t piece, std::optional<std::uint64_t> content_length) {
-    host.emit(events::progress, events::progress_payload(piece, content_length));
+  request.stall_limit = limits.stall;
+  request.max_body_bytes = limits.max_package_bytes;
+  Download result;
+  Prehash prehash;
+  const HttpHead head = http_get(request, [&](std::span<const char> piece, const HttpHead& head) {
+    // The client has refused an announced length above the bound.
+    if (result.package.size() == 0 && head.content_length) result.package.reserve(*head.content_length);
+    result.package.append(piece);
+    prehash.update({reinterpret_cast<const unsigned char*>(piece.data()), piece.size()});
+    host.emit(events::progress, events::progress_payload(piece.size(), head.content_length));
   });
-  if (!is_success(response.status)) {
-    throw UpdateError("Network error: Download request failed with status: " + status_text(response.status));
+  if (!is_success(head.status)) {
+    throw UpdateError("Network error: Download request failed with status: " + status_text(head.status));
   }
   host.emit(events::status, events::status_payload(events::downloaded));
-  return std::move(response.body);
+  result.prehash = prehash.finish();
+  return result;
 }
 
 }  // namespace
 
-void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, UpdaterHost& host,
-                          SystemHost& system) {
-  const std::string package = download(update.url, host);
-  verify_minisign(package, update.signature, config.public_key);
+void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, const TransferLimits& limits,
+                          UpdaterHost& host, SystemHost& system) {
+  const Download downloaded = download(update.url, limits, host);
+  const auto pieces = downloaded.package.pieces();
+  const MinisignPublicKey key = read_minisign_public_key(config.public_key);
+  const MinisignSignature signature = read_minisign_signature(update.signature);
+  verify_minisign(signature, key, pieces, downloaded.prehash);
 
   const auto folder = make_unique_folder(system.temp_dir());
-  unpack_zip(package, folder);
+  unpack_zip(pieces, folder);
   const auto installer = find_installer(folder);
   if (!installer) return;
   if (!system.runs_windows_installers()) {

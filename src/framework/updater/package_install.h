@@ -14,7 +14,7 @@ inline constexpr const char* user_agent = "kovdesk-updater";
 // signature before anything is written, unpacks it into a new temporary folder
 // and starts its installer, which ends the process. Returns when the package
 // holds no installer; failures throw UpdateError.
-void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, UpdaterHost& host,
-                          SystemHost& system);
+void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, const TransferLimits& limits,
+                          UpdaterHost& host, SystemHost& system);
 
 }  // namespace kov::updater

@@ -1,6 +1,8 @@
 // What the updater is configured with.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,16 @@ struct UpdaterConfig {
   std::string public_key;  // base64 of a minisign public key file
   std::vector<std::string> installer_arguments;  // after the install mode's own
   InstallMode install_mode = InstallMode::passive;
+};
+
+// What update servers may make the updater wait for or hold. Fixed in the
+// program, never read from outside; tests shorten them.
+struct TransferLimits {
+  // A transfer that receives no byte for this long fails; one that still
+  // makes progress, however slowly, goes on.
+  std::chrono::seconds stall{300};
+  // The package stays in memory until verified; installers are tens of MiB.
+  std::size_t max_package_bytes = std::size_t{1} << 30;
 };
 
 // What the updater says about the running program.

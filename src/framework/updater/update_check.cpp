@@ -1,7 +1,5 @@
 #include "update_check.h"
 
-#include <nlohmann/json.hpp>
-
 #include "endpoint.h"
 #include "http_client.h"
 #include "http_status.h"
@@ -9,9 +7,16 @@
 #include "update_error.h"
 
 namespace kov::updater {
+namespace {
+
+[[noreturn]] void failed_read(const std::string& reason) {
+  throw UpdateError("error decoding response body: " + reason);
+}
+
+}  // namespace
 
 std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& endpoints,
-                                              std::string_view current_version) {
+                                              std::string_view current_version, const TransferLimits& limits) {
   std::optional<Manifest> manifest;
   std::optional<UpdateError> remembered;
   for (const auto& endpoint : endpoints) {
@@ -20,23 +25,24 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
     HttpRequest request;
     request.url = std::move(*url);
     request.headers = {"Accept: application/json"};
-    HttpResponse response;
+    request.stall_limit = limits.stall;
+    request.max_body_bytes = max_manifest_bytes;
+    std::string body;
+    HttpHead head;
     try {
-      response = http_get(request);
-    } catch (const UpdateError&) {
-      continue;  // no response: the next endpoint may answer
+      head = http_get(request, [&](std::span<const char> piece, const HttpHead&) { body.append(piece.data(), piece.size()); });
+    } catch (const NoResponse&) {
+      continue;  // the next endpoint may answer
+    } catch (const BodyReadError& e) {
+      failed_read(e.what());  // a 2xx answer that cannot be read stops the check
     }
-    if (!is_success(response.status)) continue;
-    if (response.status == 204) return std::nullopt;
-    nlohmann::json document;
+    if (!is_success(head.status)) continue;
+    if (head.status == 204) return std::nullopt;
     try {
-      document = nlohmann::json::parse(response.body);
-    } catch (const nlohmann::json::parse_error& e) {
-      throw UpdateError(std::string("error decoding response body: ") + e.what());
-    }
-    try {
-      manifest = read_manifest(document);
+      manifest = parse_manifest(body);
       break;
+    } catch (const NotJson& e) {
+      failed_read(e.what());
     } catch (const UpdateError& e) {
       remembered = e;
     }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings.h"
+
 namespace kov::updater {
 
 struct OfferedUpdate {
@@ -22,6 +24,6 @@ struct OfferedUpdate {
 // Tries the endpoints in order. No value means the server said there is no
 // update (status 204); failures throw UpdateError.
 std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& endpoints,
-                                              std::string_view current_version);
+                                              std::string_view current_version, const TransferLimits& limits);
 
 }  // namespace kov::updater

@@ -12,6 +12,7 @@ namespace kov::updater {
 struct Updater::State {
   UpdaterConfig config;
   AppIdentity app;
+  TransferLimits limits;
   UpdaterHost& host;
   SystemHost& system;
 };
@@ -49,8 +50,8 @@ void restart(SystemHost& system) {
 
 }  // namespace
 
-Updater::Updater(UpdaterConfig config, AppIdentity app, UpdaterHost& host, SystemHost& system)
-    : state_(std::make_shared<const State>(State{std::move(config), std::move(app), host, system})) {}
+Updater::Updater(UpdaterConfig config, AppIdentity app, UpdaterHost& host, SystemHost& system, TransferLimits limits)
+    : state_(std::make_shared<const State>(State{std::move(config), std::move(app), limits, host, system})) {}
 
 void Updater::start() const {
   // Without the built-in dialog, pages would drive the update through events;
@@ -67,13 +68,13 @@ void Updater::run_dialog_check() const {
   const State& s = *state_;
   if (s.config.endpoints.empty()) return;
   try {
-    const auto update = check_for_update(s.config.endpoints, s.app.version);
+    const auto update = check_for_update(s.config.endpoints, s.app.version, s.limits);
     if (!update || !update->newer) {
       send_status(s.host, events::up_to_date);
       return;
     }
     if (!ask(s.host, question_title(s.app), question_text(s.app, *update))) return;
-    download_and_install(*update, s.config, s.host, s.system);
+    download_and_install(*update, s.config, s.limits, s.host, s.system);
     // Back here only when the package held no installer.
     send_status(s.host, events::done);
     if (ask(s.host, "Ready to Restart",

@@ -11,8 +11,9 @@ namespace kov::updater {
 
 class Updater {
  public:
-  // The hosts must outlive every check started.
-  Updater(UpdaterConfig config, AppIdentity app, UpdaterHost& host, SystemHost& system);
+  // The hosts must outlive every check started. The program keeps the
+  // default limits; tests shorten them.
+  Updater(UpdaterConfig config, AppIdentity app, UpdaterHost& host, SystemHost& system, TransferLimits limits = {});
 
   // Starts a dialog check on the async runtime and one more for every check
   // request event from a page. Returns at once.

@@ -43,7 +43,8 @@ class SystemHost {
   virtual std::optional<std::string> executable_path() = 0;
   // This process's arguments without the program path.
   virtual std::vector<std::string> arguments() = 0;
-  // The system's folder for temporary files.
+  // The system's folder for temporary files, as the system names it; it may
+  // be missing or unusable.
   virtual std::string temp_dir() = 0;
   // Ends this process at once, running no handler of the program; never
   // returns.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include "framework/bridge/message.h"
 #include "recording_backend.h"
 #include "test_support.h"
 
@@ -30,14 +29,11 @@ class ScriptApiTest : public ::testing::Test {
   Settled call(std::string_view module, const std::string& command, nlohmann::json args) {
     const std::uint64_t callback = next_id_++, error = next_id_++;
     run_script_api(module, Invoke(caller, command, std::move(args), callback, error));
-    for (const auto& op : app.recorded->ops_snapshot()) {
+    for (const auto& [label, delivery] : app.recorded->deliveries_snapshot()) {
       for (auto [id, resolved] : {std::pair{callback, true}, std::pair{error, false}}) {
-        // The settling script with the value cut out.
-        const auto script = "eval caller " + settle_script(id, nullptr);
-        const auto at = script.rfind("null");
-        const auto head = script.substr(0, at), tail = script.substr(at + 4);
-        if (op.starts_with(head) && op.ends_with(tail))
-          return {resolved, nlohmann::json::parse(op.substr(head.size(), op.size() - head.size() - tail.size()))};
+        const std::string head = std::to_string(id) + " ";
+        if (label == "caller" && delivery.kind == "settle" && delivery.text.starts_with(head))
+          return {resolved, nlohmann::json::parse(delivery.text.substr(head.size()))};
       }
     }
     ADD_FAILURE() << "the call was not settled";
@@ -50,6 +46,10 @@ class ScriptApiTest : public ::testing::Test {
     for (const auto& op : app.recorded->ops_snapshot())
       if (!op.starts_with("eval ")) found.push_back(op);
     return found;
+  }
+  void forget() {
+    app.recorded->ops.clear();
+    app.recorded->deliveries.clear();
   }
 
   TempDir local;
@@ -82,7 +82,7 @@ TEST_F(ScriptApiTest, EachChangeReachesTheBackEndWithItsArguments) {
       {{{"op", "requestUserAttention"}, {"value", nullptr}}, "request_attention caller none"},
   };
   for (const auto& c : cases) {
-    app.recorded->ops.clear();
+    forget();
     EXPECT_EQ(manage(c.args), answer(nullptr)) << c.args.dump();
     EXPECT_EQ(changes(), std::vector<std::string>{c.change}) << c.args.dump();
   }
@@ -105,7 +105,7 @@ TEST_F(ScriptApiTest, ArgumentsOutsideTheirBoundsOrTypesAreRefusedAndNothingIsCh
       {{{"op", "setSize"}, {"value", {{"width", 10}, {"height", -1e300}}}},
        "invalid args `height` for command `manage`: -1e300 is not within 1 to 16384"},
       {{{"op", "setSize"}, {"value", {{"width", 3e9}, {"height", 10}}}},
-       "invalid args `width` for command `manage`: 3000000000 is not within 1 to 16384"},
+       "invalid args `width` for command `manage`: 3e9 is not within 1 to 16384"},
       {{{"op", "setSize"}, {"value", {{"width", 0.5}, {"height", 10}}}},
        "invalid args `width` for command `manage`: 0.5 is not within 1 to 16384"},
       {{{"op", "setSize"}, {"value", {{"width", nullptr}, {"height", 10}}}},
@@ -126,7 +126,7 @@ TEST_F(ScriptApiTest, ArgumentsOutsideTheirBoundsOrTypesAreRefusedAndNothingIsCh
       {nlohmann::json::object(), "invalid args `op` for command `manage`: command manage missing required key op"},
   };
   for (const auto& c : cases) {
-    app.recorded->ops.clear();
+    forget();
     EXPECT_EQ(manage(c.args), rejection(c.error)) << c.args.dump().substr(0, 100);
     EXPECT_EQ(changes(), std::vector<std::string>{}) << c.args.dump().substr(0, 100);
   }
@@ -157,7 +157,7 @@ TEST_F(ScriptApiTest, WindowBuildsCheckTitleAndSizeWhoeverAsks) {
   config.width = -1e300;
   EXPECT_EQ(app.app().build_window(config).error->debug,
             "InvalidSize(\"size -1e300 x 600 is not within 1 to 16384\")");
-  app.recorded->ops.clear();
+  forget();
   EXPECT_TRUE(caller.set_title(std::string(17 << 20, 't')).has_value());
   EXPECT_EQ(changes(), std::vector<std::string>{});
 }

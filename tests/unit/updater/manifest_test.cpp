@@ -7,11 +7,9 @@
 namespace kov::updater {
 namespace {
 
-using nlohmann::json;
-
 std::string error_of(const char* document) {
   try {
-    const auto manifest = read_manifest(json::parse(document));
+    const auto manifest = parse_manifest(document);
     select_package(manifest, platform_key);
   } catch (const UpdateError& e) {
     return e.what();
@@ -20,9 +18,9 @@ std::string error_of(const char* document) {
 }
 
 TEST(Manifest, SinglePlatformForm) {
-  const auto m = read_manifest(json::parse(R"({"version":"v2.0.2","notes":"<b>\"hi\"</b>\nbye",
+  const auto m = parse_manifest(R"({"version":"v2.0.2","notes":"<b>\"hi\"</b>\nbye",
       "pub_date":"2024-05-01T08:00:00Z","url":"https://u.example/p.zip","signature":"c2ln",
-      "with_elevated_task":true,"extra":[1]})"));
+      "with_elevated_task":true,"extra":[1]})");
   EXPECT_EQ(to_string(m.version), "2.0.2");
   EXPECT_EQ(m.notes, "<b>\"hi\"</b>\nbye");
   EXPECT_EQ(m.pub_date, "2024-05-01T08:00:00Z");
@@ -33,10 +31,10 @@ TEST(Manifest, SinglePlatformForm) {
 }
 
 TEST(Manifest, PerPlatformFormWinsOverTopLevelUrl) {
-  const auto m = read_manifest(json::parse(R"({"name":"2.1.0","notes":null,"pub_date":null,
+  const auto m = parse_manifest(R"({"name":"2.1.0","notes":null,"pub_date":null,
       "url":"https://u.example/top.zip","signature":"top",
       "platforms":{"windows-x86_64":{"url":"https://u.example/win.zip","signature":"win"},
-                   "linux-x86_64":{"url":"https://u.example/lin.zip","signature":"lin","with_elevated_task":true}}})"));
+                   "linux-x86_64":{"url":"https://u.example/lin.zip","signature":"lin","with_elevated_task":true}}})");
   EXPECT_EQ(to_string(m.version), "2.1.0");
   EXPECT_FALSE(m.notes);
   EXPECT_FALSE(m.pub_date);
@@ -90,6 +88,20 @@ TEST(Manifest, ErrorTexts) {
        "string"},
   };
   for (const auto& [document, expected] : cases) EXPECT_EQ(error_of(document), expected) << document;
+}
+
+// The document nests 2 levels of its own around an ignored value.
+std::string nested(int depth) {
+  return R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","x":)" + std::string(depth - 1, '[') +
+         std::string(depth - 1, ']') + "}";
+}
+
+TEST(Manifest, NestingAndText) {
+  EXPECT_EQ(error_of(nested(max_manifest_depth).c_str()), "no error");
+  EXPECT_EQ(error_of(nested(max_manifest_depth + 1).c_str()), "JSON error: the document nests deeper than 32 levels");
+  EXPECT_EQ(error_of(nested(1000000).c_str()), "JSON error: the document nests deeper than 32 levels");
+  EXPECT_THROW(parse_manifest("<html>"), NotJson);
+  EXPECT_THROW(parse_manifest(R"({"version":"2.0.2")"), NotJson);
 }
 
 TEST(Manifest, PublicationTimes) {

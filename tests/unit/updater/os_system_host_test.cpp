@@ -65,5 +65,22 @@ TEST(OsSystemHost, TheExecutableAndTheTemporaryFolder) {
   EXPECT_EQ(system.arguments(), (std::vector<std::string>{"--profile", "work"}));
 }
 
+#ifndef _WIN32
+// Taken as given: making a folder there tells what is wrong with it.
+TEST(OsSystemHost, TheTemporaryFolderIsTmpdirUnchecked) {
+  const auto saved = os::env("TMPDIR");
+  OsSystemHost system({});
+  const std::pair<const char*, const char*> cases[] = {
+      {"/nonexistent/tmp", "/nonexistent/tmp"}, {"relative", "relative"}, {"", "/tmp"}};
+  for (const auto& [value, expected] : cases) {
+    ::setenv("TMPDIR", value, 1);
+    EXPECT_EQ(system.temp_dir(), expected) << value;
+  }
+  ::unsetenv("TMPDIR");
+  EXPECT_EQ(system.temp_dir(), "/tmp");
+  if (saved) ::setenv("TMPDIR", saved->c_str(), 1);
+}
+#endif
+
 }  // namespace
 }  // namespace kov::updater
