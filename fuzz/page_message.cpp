@@ -2,15 +2,14 @@
 // access decision, the built-in script API and the command dispatcher, on a
 // back end that records what would be shown. The first byte picks the
 // sending window (the launcher page, a granted console page, a page without
-// grants); the rest is the message as the page posts it. A message that
-// reads as a JSON object is sent once more with the bridge's token put in,
-// as the page script sends it, so that it gets past the token check.
+// grants); the rest is the message as the bridge's relay posts it, without
+// the document's nonce. It is sent as it is, and once more behind the nonce
+// of the window's document, as the relay sends it, so that it gets past the
+// nonce check.
 
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-
-#include <nlohmann/json.hpp>
 
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
@@ -25,10 +24,9 @@ using namespace kov;
 
 // Calls that end or restart this process, or start another one, are left
 // out: pages may make them, and the run would end with them.
-bool ends_the_run(std::string_view text, const std::string& token) {
-  const auto message = framework::parse_page_message(text, token);
-  if (!message) return false;
-  const auto* call = std::get_if<framework::CallMessage>(&*message);
+bool ends_the_run(std::string_view text, const std::string& nonce) {
+  const auto message = framework::parse_page_message(text, nonce);
+  const auto* call = std::get_if<framework::CallMessage>(&message);
   return call && call->module == "Process";
 }
 
@@ -53,14 +51,9 @@ class Harness {
 
   void send(unsigned which, std::string_view text) {
     const auto window = sender(which);
-    const auto& token = app_.core->bridge_token;
-    if (!ends_the_run(text, token)) app_.core->on_page_message(window, text);
-    auto message = nlohmann::json::parse(text, nullptr, false);
-    if (message.is_object()) {
-      message["token"] = token;
-      const auto sealed = framework::json_text(message);
-      if (!ends_the_run(sealed, token)) app_.core->on_page_message(window, sealed);
-    }
+    const auto nonce = window->document().nonce;
+    for (const auto& message : {std::string(text), nonce + " " + std::string(text)})
+      if (!ends_the_run(message, nonce)) app_.core->on_page_message(window, message);
     forget_the_rest();
   }
 
@@ -74,8 +67,13 @@ class Harness {
       config.label = label;
       if (*address) config.url = {framework::WebviewUrl::Kind::External, address};
       (void)app_.app().build_window(std::move(config));
-      std::lock_guard lock(app_.recorded->mutex);
-      core = app_.recorded->built.back().window.lock();
+      std::string url;
+      {
+        std::lock_guard lock(app_.recorded->mutex);
+        core = app_.recorded->built.back().window.lock();
+        url = app_.recorded->built.back().url;
+      }
+      app_.core->on_document_committed(core, url);
     }
     return core;
   }
@@ -89,6 +87,7 @@ class Harness {
     std::lock_guard lock(app_.recorded->mutex);
     app_.recorded->built.clear();
     app_.recorded->ops.clear();
+    app_.recorded->deliveries.clear();
     app_.recorded->opened.clear();
   }
 

@@ -15,7 +15,7 @@ const LAUNCHER = path.dirname(path.dirname(fileURLToPath(import.meta.url)))
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium'
 const SCREENSHOT_DIR = process.env.LAUNCHER_SCREENSHOT_DIR ?? tmpdir()
 const BRIDGE = path.join(LAUNCHER, '..', 'src', 'framework', 'bridge')
-const PAGE_SCRIPTS = ['page_script.js', 'page_api.js'].map((name) => path.join(BRIDGE, name))
+const PAGE_SCRIPTS = ['relay.js', 'page_script.js', 'page_api.js'].map((name) => path.join(BRIDGE, name))
 const SUFFIX = 'e2e4test9x1'
 const DEFAULT_CHAT = 'https://chat.e2e.example'
 const DEFAULT_OFFICIAL = 'https://www.e2e.example/'
@@ -119,25 +119,30 @@ function installNativeDouble(answers) {
   }
 }
 
-// For the framework's real page script: a stand-in of the message handler it
-// posts to. It keeps every message and settles each call through the
-// script's own entry point, answering by `answers[command]` or, for the
-// built-in API, `answers["Module.operation"]`.
+// For the framework's real page scripts: a stand-in of the message handler
+// that the bridge's relay posts to (the relay runs in the page's world here,
+// as Chromium has no script worlds for the test). It keeps every call and
+// settles it through the relay's own entry point, answering by
+// `answers[command]` or, for the built-in API, `answers["Module.operation"]`.
 function installMessageHandlerDouble(answers) {
   const posted = []
   window.__posted = posted
+  const nonce = '0123456789abcdef0123456789abcdef'
   const postMessage = (text) => {
-    const message = JSON.parse(text)
+    const [, kind, callback, error] = text.split(' ', 4)
+    if (kind !== 'call') return
+    const body = JSON.parse(text.slice([nonce, kind, callback, error].join(' ').length + 1))
+    const message = { kind, ...body, callback: Number(callback), error: Number(error) }
     posted.push(message)
-    if (message.kind !== 'call') return
     const name = message.module ? `${message.module}.${message.args.op ?? message.cmd}` : message.cmd
     const answer = answers[name]
     const rejected = typeof answer === 'object' && answer !== null && 'reject' in answer
-    setTimeout(() =>
-      window.__KOV_IPC__.settle(rejected ? message.error : message.callback, rejected ? answer.reject : (answer ?? null)),
-    )
+    const [id, value] = rejected ? [message.error, answer.reject] : [message.callback, answer ?? null]
+    setTimeout(() => window.receive(nonce, 'settle', `${id} ${JSON.stringify(value)}`))
   }
   window.webkit = { messageHandlers: { kov: { postMessage } } }
+  // The document's nonce, as the native side hands it after the commit.
+  setTimeout(() => window.receive(nonce, 'begin', '4194304'))
 }
 
 const withCors = (response) => response.setHeader('Access-Control-Allow-Origin', originOf(pageServer))
@@ -165,7 +170,7 @@ beforeEach(() => {
 
 // Opens the page; `configRead` settles once the configuration's answer has
 // fully arrived, `consoleLine(prefix)` once the page wrote such a line.
-// With `realPageScript` the framework's own page script stands between the
+// With `realPageScript` the framework's own page scripts stand between the
 // page and a double of the message handler; otherwise a double of the
 // page-side API takes its place.
 async function openLauncher(answers = {}, { realPageScript = false } = {}) {

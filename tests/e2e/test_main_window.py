@@ -50,6 +50,7 @@ class MainWindow(EndToEnd):
         "/key": KEY_PAGE,
         "/other": KEY_PAGE,
         "/calls": "<!doctype html><title>calls</title>" + report_script("calls", CALLS),
+        "/query": "<!doctype html><title>query</title>" + report_script("query", "({search: location.search})"),
     }
 
     def test_launcher_window_settings_and_exit_on_close(self):
@@ -100,6 +101,11 @@ class MainWindow(EndToEnd):
         self.assertNotIn("program specified maximum size", hints)
         self.assertIn("MAXIMIZE", self.display.property(window, "_NET_WM_ALLOWED_ACTIONS"))
         self.assertTrue(program.running())
+
+    def test_startup_url_keeps_its_non_ascii_letters(self):
+        # Percent-encoded as UTF-8, as the launcher page's own document would.
+        self.start("--startup-url", self.server.origin + "/query?é=ü")
+        self.assertEqual(self.report("query")["search"], "?%C3%A9=%C3%BC")
 
     def test_title_absent_keeps_the_product_name(self):
         self.start("--startup-url", self.server.origin + "/key")

@@ -64,11 +64,17 @@ Decision decide(std::string_view label, const url::Url& address, const url::Url&
   }
 
   if (call.command.starts_with(plugin_prefix)) {
-    std::string_view plugin = call.command.substr(plugin_prefix.size());
-    plugin = plugin.substr(0, plugin.find('|'));
-    if (grant != nullptr && !contains(grant->plugins, plugin)) return {Route::Rejected, std::string(out_of_scope)};
-    // No plugin is registered in this program.
-    return {Route::Rejected, std::string("plugin ").append(plugin).append(" not found")};
+    if (grant != nullptr) {
+      std::string_view plugin = call.command.substr(plugin_prefix.size());
+      if (!contains(grant->plugins, plugin.substr(0, plugin.find('|'))))
+        return {Route::Rejected, std::string(out_of_scope)};
+    }
+    // No plugin is registered in this program. The name is what is left
+    // once every "plugin:" is gone, up to the first "|".
+    std::string plugin(call.command);
+    for (auto at = plugin.find(plugin_prefix); at != std::string::npos; at = plugin.find(plugin_prefix, at))
+      plugin.erase(at, plugin_prefix.size());
+    return {Route::Rejected, "plugin " + plugin.substr(0, plugin.find('|')) + " not found"};
   }
 
   return {Route::Dispatcher, {}};

@@ -1,8 +1,18 @@
 #pragma once
 
-// The bridge between a page and the native side: what pages post, and the
-// scripts that carry answers and page events back. The page half is
-// page_script.js, the page-side API page_api.js.
+// The bridge between a page and the native side: the messages that reach the
+// native side, and what it sends back. The page halves are page_script.js
+// (the page's own world), page_api.js (the page-side API) and relay.js (the
+// bridge's isolated script world, which pages cannot reach).
+//
+// Wire format, as the relay posts it (one string):
+//   <document> load                              page-load report
+//   <document> call <callback> <error> <body>    command call
+// <document> is the nonce the native side handed the relay after the
+// window's document committed; <callback> and <error> are decimal ids; <body>
+// is the JSON object {"cmd": ..., "module": ..., "args": {...}} ("module"
+// only for the built-in script API). Nothing of a message but its nonce and
+// its ids is trusted, and never the address of its page.
 
 #include <cstdint>
 #include <optional>
@@ -14,14 +24,16 @@
 
 namespace kov::framework {
 
-// The framework page script, byte for byte as injected, and the page-side
-// API script run right after it.
+// The bridge's page scripts, byte for byte as injected: the transport in the
+// page's world, the page-side API run right after it, and the relay in the
+// bridge's own world.
 extern const std::string_view page_script;
 extern const std::string_view page_api_script;
+extern const std::string_view relay_script;
+// The isolated script world of the relay and its message handler.
+inline constexpr const char* bridge_world = "kov";
 
-struct LoadReport {
-  std::string url;
-};
+struct LoadReport {};
 
 struct CallMessage {
   std::string command;
@@ -31,19 +43,52 @@ struct CallMessage {
   std::uint64_t error = 0;
 };
 
-// A page message, or nothing when it is not one the page script sends with
-// `token`.
-std::optional<std::variant<LoadReport, CallMessage>> parse_page_message(std::string_view text, std::string_view token);
+// A call whose ids could be read but which breaks a bound or the format: it
+// is rejected with `reason`.
+struct RejectedCall {
+  std::uint64_t callback = 0;
+  std::uint64_t error = 0;
+  std::string reason;
+};
 
-// Hands the page script its token; run right after it.
-std::string seal_script(std::string_view token);
+// Nothing can be answered: the message is dropped, `reason` says why.
+struct DroppedMessage {
+  std::string reason;
+};
 
-// JSON text safe to embed in a script: invalid UTF-8 is replaced, never thrown.
+using PageMessage = std::variant<LoadReport, CallMessage, RejectedCall, DroppedMessage>;
+
+// Reads one message of the window whose current document holds the nonce
+// `document` (empty while none has committed): a message of any other
+// document is dropped. Bounds are checked before the body is parsed.
+PageMessage parse_page_message(std::string_view text, std::string_view document);
+
+// The deepest nesting of arrays and objects in a JSON text, counted without
+// recursion; stops counting past `limit`.
+std::size_t json_depth(std::string_view text, std::size_t limit);
+
+// JSON text safe to hand to a page: invalid UTF-8 is replaced, never thrown.
 std::string json_text(const nlohmann::json& value);
 
-// Settles the page's pending call with id `id` (its callback or error id).
-std::string settle_script(std::uint64_t id, const nlohmann::json& value);
-// Hands a page event to the page's listeners, its payload's keys in order.
-std::string event_script(std::string_view event, const nlohmann::ordered_json& payload);
+// What the native side hands the relay: receive(document, kind, text) in the
+// bridge's world. All three are valid UTF-8 without NUL (JSON is written
+// with invalid sequences replaced).
+//   begin   document: the new nonce; text: the message bound in bytes
+//   settle  document: the calling document's nonce; text: "<id> <JSON value>"
+//   event   document: empty (every document); text: {"event":...,"payload":...}
+struct Delivery {
+  std::string document;
+  std::string kind;
+  std::string text;
+};
+
+Delivery begin_delivery(std::string document);
+// Settles the call with id `id` (its callback or error id) of `document`.
+// A value whose text exceeds the delivery bound becomes a rejection naming
+// the bound, through `error`.
+Delivery settle_delivery(std::string document, std::uint64_t id, std::uint64_t error, const nlohmann::json& value);
+// A page event with its payload's keys in order; nothing when its text
+// exceeds the delivery bound.
+std::optional<Delivery> event_delivery(std::string_view event, const nlohmann::ordered_json& payload);
 
 }  // namespace kov::framework

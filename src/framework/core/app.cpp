@@ -3,14 +3,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <iostream>
 #include <random>
 #include <system_error>
 #include <thread>
 
+#include "framework/bridge/bounds.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "framework/core/window_checks.h"
+#include "framework/url/url.h"
 #include "os/os.h"
 #include "text/diagnostic.h"
 
@@ -31,7 +34,7 @@ std::shared_ptr<AppCore> owner(const WindowCore& window) {
 
 const std::string& Window::label() const { return core_->label; }
 App Window::app() const { return App(owner(*core_)); }
-std::string Window::url() const { return core_->url(); }
+std::string Window::url() const { return core_->document().address; }
 bool Window::exists() const { return core_->alive; }
 
 void Window::show() const {
@@ -57,7 +60,10 @@ void Window::set_maximizable(bool maximizable) const {
                            [maximizable](WindowCore& w) { owner(w)->platform->set_maximizable(w, maximizable); });
 }
 void Window::eval(std::string script) const {
-  owner(*core_)->window_op(core_, [script = std::move(script)](WindowCore& w) { owner(w)->platform->eval(w, script); });
+  owner(*core_)->window_op(core_, [script = std::move(script)](WindowCore& w) {
+    if (w.committed) owner(w)->platform->eval(w, script);
+    else w.early_scripts.push_back(script);
+  });
 }
 void Window::close() const {
   owner(*core_)->window_op(core_, [](WindowCore& w) { owner(w)->platform->destroy(w); });
@@ -82,12 +88,30 @@ void Invoke::reject(const nlohmann::json& value) { settle(error_, value); }
 void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
   if (settled_) return;
   settled_ = true;
-  // A lost window or a reloaded page loses the answer; the page script warns
-  // about an id it does not know.
-  window_.eval(settle_script(id, value));
+  // A lost window or a document that has gone loses the answer: the relay
+  // takes it only for the document that called.
+  auto delivery = settle_delivery(document_, id, error_, value);
+  owner(*window_.core_)->window_op(window_.core_, [delivery = std::move(delivery)](WindowCore& w) {
+    owner(w)->platform->deliver(w, delivery);
+  });
 }
 
 namespace {
+
+// The shortest text that reads back as the same number, with a bare
+// exponent: 1e300, 1e-7, 1.5.
+std::string shortest_text(double number) {
+  char buffer[64];
+  auto end = std::to_chars(buffer, buffer + sizeof buffer, number).ptr;
+  std::string text(buffer, end);
+  if (auto e = text.find('e'); e != std::string::npos) {
+    auto digits = e + 1;
+    if (text[digits] == '-') ++digits;
+    auto first = text.find_first_not_of("+0", digits);
+    text.erase(digits, first == std::string::npos ? std::string::npos : first - digits);
+  }
+  return text;
+}
 
 std::string describe_unexpected(const nlohmann::json& value) {
   using Type = nlohmann::json::value_t;
@@ -100,11 +124,8 @@ std::string describe_unexpected(const nlohmann::json& value) {
       return "integer `" + std::to_string(value.get<std::int64_t>()) + "`";
     case Type::number_unsigned:
       return "integer `" + std::to_string(value.get<std::uint64_t>()) + "`";
-    case Type::number_float: {
-      char buffer[64];
-      auto end = std::to_chars(buffer, buffer + sizeof buffer, value.get<double>()).ptr;
-      return "floating point `" + std::string(buffer, end) + "`";
-    }
+    case Type::number_float:
+      return "floating point `" + shortest_text(value.get<double>()) + "`";
     case Type::array:
       return "sequence";
     case Type::object:
@@ -173,6 +194,7 @@ void App::restart() const {
 
 namespace {
 
+// 128 random bits in hexadecimal.
 std::string random_token() {
   std::random_device random;
   char text[33];
@@ -183,8 +205,7 @@ std::string random_token() {
 }  // namespace
 
 AppCore::AppCore(Definition definition, Settings settings, std::unique_ptr<Platform> platform)
-    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)),
-      bridge_token(random_token()) {}
+    : settings(std::move(settings)), definition(std::move(definition)), platform(std::move(platform)) {}
 
 void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function<void(WindowCore&)> op) {
   on_loop([window, op = std::move(op)] {
@@ -225,7 +246,6 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   window->label = config.label;
   window->app = weak_from_this();
   window->initial_url = std::get<std::string>(address);
-  window->set_url(window->initial_url);
   {
     std::lock_guard lock(mutex_);
     windows_.push_back(window);
@@ -279,8 +299,13 @@ void AppCore::message_dialog(MessageDialog dialog, DialogAnswer answer) {
 }
 
 void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {
-  auto script = event_script(event, ordered);
-  for (const auto& window : windows()) window.eval(script);
+  if (auto delivery = event_delivery(event, ordered)) {
+    for (const auto& window : windows())
+      window_op(window.core_, [delivery = *delivery](WindowCore& w) { owner(w)->platform->deliver(w, delivery); });
+  } else {
+    std::cerr << "page event `" << event << "` not sent to the pages: larger than " << bounds::delivery_bytes
+              << " bytes\n";
+  }
   auto self = shared_from_this();
   on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
     std::vector<std::function<void(const nlohmann::json&)>> handlers;
@@ -305,15 +330,49 @@ void AppCore::unlisten(ListenerId id) {
   std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
 }
 
+void AppCore::on_document_committed(const std::shared_ptr<WindowCore>& window, std::string address) {
+  Document document{std::move(address), random_token()};
+  window->set_document(document);
+  platform->deliver(*window, begin_delivery(document.nonce));
+  window->committed = true;
+  for (const auto& script : std::exchange(window->early_scripts, {})) platform->eval(*window, script);
+}
+
+namespace {
+
+// Scheme, host and port: what every access decision reads of an address.
+bool same_origin(std::string_view a, std::string_view b) {
+  auto first = url::Url::parse(a), second = url::Url::parse(b);
+  if (!first || !second) return a == b;
+  return first->scheme() == second->scheme() && first->host() == second->host() && first->port() == second->port();
+}
+
+}  // namespace
+
+void AppCore::on_address_changed(const std::shared_ptr<WindowCore>& window, std::string address) {
+  // A document cannot move itself to another origin, so an address of
+  // another origin belongs to a load that has not committed. One of the
+  // document's own origin gets the same decisions, so taking it early
+  // changes no right.
+  auto document = window->document();
+  if (document.nonce.empty() || !same_origin(document.address, address)) return;
+  document.address = std::move(address);
+  window->set_document(std::move(document));
+}
+
 void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text) {
-  auto message = parse_page_message(text, bridge_token);
-  if (!message) return;
-  if (auto* load = std::get_if<LoadReport>(&*message)) {
-    window->set_url(load->url);
-    definition.page_load_(Window(window), PageLoad{load->url});
-    return;
+  const auto document = window->document();
+  auto message = parse_page_message(text, document.nonce);
+  if (auto* dropped = std::get_if<DroppedMessage>(&message)) {
+    std::cerr << "page message of window `" << window->label << "` dropped: " << dropped->reason << "\n";
+  } else if (std::holds_alternative<LoadReport>(message)) {
+    definition.page_load_(Window(window), PageLoad{document.address});
+  } else if (auto* rejected = std::get_if<RejectedCall>(&message)) {
+    Invoke(Window(window), {}, nlohmann::json::object(), rejected->callback, rejected->error, document.nonce)
+        .reject(rejected->reason);
+  } else {
+    route_call(*this, window, document, std::move(std::get<CallMessage>(message)));
   }
-  route_call(*this, window, std::move(std::get<CallMessage>(*message)));
 }
 
 void AppCore::window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented) {

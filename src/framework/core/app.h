@@ -43,7 +43,8 @@ class Window {
 
   const std::string& label() const;
   App app() const;
-  // The address of the window's current document.
+  // The address of the window's current top-level document, as the engine
+  // reports it; empty before its first document has committed.
   std::string url() const;
   bool exists() const;
 
@@ -67,6 +68,7 @@ class Window {
 
  private:
   friend class AppCore;
+  friend class Invoke;
   std::shared_ptr<WindowCore> core_;
 };
 
@@ -92,12 +94,14 @@ class WindowEvent {
 };
 
 // One command call from a page, owned by whoever settles it. It is settled
-// once, by resolve or reject; later attempts are ignored.
+// once, by resolve or reject; later attempts are ignored. The answer reaches
+// the calling document only (`document`, its nonce), never a later one.
 class Invoke {
  public:
-  Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error)
+  Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
+         std::string document = {})
       : window_(std::move(window)), command_(std::move(command)), args_(std::move(args)),
-        callback_(callback), error_(error) {}
+        callback_(callback), error_(error), document_(std::move(document)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 
@@ -117,6 +121,7 @@ class Invoke {
   nlohmann::json args_;
   std::uint64_t callback_;
   std::uint64_t error_;
+  std::string document_;
   bool settled_ = false;
 };
 

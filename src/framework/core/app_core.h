@@ -7,12 +7,24 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include "framework/core/app.h"
 #include "framework/core/platform.h"
 #include "framework/runtime/thread_pool.h"
 
 namespace kov::framework {
+
+// The window's current top-level document, as the engine itself reports it:
+// never taken from a page message.
+struct Document {
+  // The address the document committed with, then moved by navigations
+  // within the document.
+  std::string address;
+  // Handed to the document's relay after it committed; a page message must
+  // carry it. Empty before the first document has committed.
+  std::string nonce;
+};
 
 struct WindowCore {
   std::string label;
@@ -22,18 +34,24 @@ struct WindowCore {
   std::string initial_url;
   void* native = nullptr;  // the back end's window state
 
-  std::string url() const {
-    std::lock_guard lock(url_mutex);
-    return current_url;
+  Document document() const {
+    std::lock_guard lock(document_mutex);
+    return current;
   }
-  void set_url(std::string url) {
-    std::lock_guard lock(url_mutex);
-    current_url = std::move(url);
+  void set_document(Document document) {
+    std::lock_guard lock(document_mutex);
+    current = std::move(document);
   }
 
+  // Scripts for the page's world made before the first document committed:
+  // they run in that document, not in the empty one a new web view starts
+  // with. Event loop only.
+  bool committed = false;
+  std::vector<std::string> early_scripts;
+
  private:
-  mutable std::mutex url_mutex;
-  std::string current_url;
+  mutable std::mutex document_mutex;
+  Document current;
 };
 
 class AppCore : public std::enable_shared_from_this<AppCore> {
@@ -43,9 +61,6 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   const Settings settings;
   const Definition definition;
   const std::unique_ptr<Platform> platform;
-  // Proves that a page message comes from a top-level document's page
-  // script; unguessable, the same for every window of the process.
-  const std::string bridge_token;
 
   // Runs `work` on the event loop; false when the loop has ended.
   bool on_loop(std::function<void()> work) { return platform->post(std::move(work)); }
@@ -69,6 +84,13 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void dispatch(Invoke call) { definition.dispatcher_(std::move(call)); }
 
   // Called by the back end on the event loop.
+  // The engine committed a new top-level document at `address`.
+  void on_document_committed(const std::shared_ptr<WindowCore>& window, std::string address);
+  // The engine's address of the window changed without a commit: a
+  // navigation within the document, or the start of a load that has not
+  // committed yet (ignored unless its origin is the document's own).
+  void on_address_changed(const std::shared_ptr<WindowCore>& window, std::string address);
+  // A message from the bridge's relay in the window's top-level document.
   void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text);
   // True when the window may close (no hook blocked the request).
   bool on_close_requested(const std::shared_ptr<WindowCore>& window);
@@ -94,6 +116,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
 // Routes one command call from a page: the access decision, the built-in
 // script API, the plugin prefix, then the application's dispatcher.
-void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, struct CallMessage call);
+// `document` is the calling document, the window's current one.
+void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
+                struct CallMessage call);
 
 }  // namespace kov::framework

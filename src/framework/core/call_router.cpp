@@ -12,13 +12,15 @@ const url::Url& asset_origin_url() {
   return origin;
 }
 
-void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, CallMessage call) {
+void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
+                CallMessage call) {
   std::string module = call.module.value_or("");
-  Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error);
+  Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
+                document.nonce);
 
-  auto address = url::Url::parse(window->url());
+  auto address = url::Url::parse(document.address);
   if (!address) {
-    invoke.reject("the window's address `" + window->url() + "` is no URL");
+    invoke.reject("the window's address `" + document.address + "` is no URL");
     return;
   }
   auto decision = access::decide(window->label, *address, asset_origin_url(), app.settings.remote_ipc,

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/bridge/message.h"
 #include "framework/core/app.h"
 
 namespace kov::framework {
@@ -38,7 +39,11 @@ class Platform {
   virtual void set_title(WindowCore& window, const std::string& title) = 0;
   virtual void set_resizable(WindowCore& window, bool resizable) = 0;
   virtual void set_maximizable(WindowCore& window, bool maximizable) = 0;
+  // Runs the script in the page's world of the current top-level document.
   virtual void eval(WindowCore& window, const std::string& script) = 0;
+  // Hands the delivery to the bridge's relay in the current top-level
+  // document: receive(document, kind, text) in the bridge's world.
+  virtual void deliver(WindowCore& window, const Delivery& delivery) = 0;
 
   // Shows the dialog and returns at once; `answer` runs on the event loop
   // when the dialog has ended.

@@ -85,14 +85,18 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(body);
 }
 
+// Only the bridge's relay can post here: the handler exists in the bridge's
+// own script world, whose scripts run in top-level documents alone.
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* w = static_cast<NativeWindow*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  gchar* text = jsc_value_to_string(value);
+  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  gsize size = 0;
+  auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   auto core = w->core;  // the page may close its own window while handled
-  w->app->on_page_message(core, text);
-  g_free(text);
+  w->app->on_page_message(core, std::string_view(text ? text : "", size));
+  g_bytes_unref(bytes);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -130,17 +134,29 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
   return FALSE;
 }
 
+// The engine's own record of the top-level document: its address when it
+// commits, and the address's later moves.
+void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  auto* w = static_cast<NativeWindow*>(data);
+  const char* uri = webkit_web_view_get_uri(view);
+  if (event == WEBKIT_LOAD_COMMITTED) w->app->on_document_committed(w->core, uri ? uri : "");
+}
+
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
   auto* w = static_cast<NativeWindow*>(data);
-  if (const char* uri = webkit_web_view_get_uri(view)) w->core->set_url(uri);
+  if (const char* uri = webkit_web_view_get_uri(view)) w->app->on_address_changed(w->core, uri);
 }
 
 void on_realize(GtkWidget*, gpointer data) { apply_functions(*static_cast<NativeWindow*>(data)); }
 
-void add_document_start_script(WebKitUserContentManager* content, std::string_view source) {
+// Runs in top-level documents only, in the page's world or in `world`.
+void add_document_start_script(WebKitUserContentManager* content, std::string_view source,
+                               const char* world = nullptr) {
   std::string text(source);
-  auto* script = webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                        WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
+  const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  auto* script = world ? webkit_user_script_new_for_world(text.c_str(), frames, start, world, nullptr, nullptr)
+                       : webkit_user_script_new(text.c_str(), frames, start, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
@@ -206,12 +222,13 @@ class GtkPlatform final : public Platform {
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
     auto* content = webkit_user_content_manager_new();
+    add_document_start_script(content, relay_script, bridge_world);
     add_document_start_script(content, page_script);
     add_document_start_script(content, page_api_script);
-    add_document_start_script(content, seal_script(w->app->bridge_token));
     for (const auto& script : config.init_scripts) add_document_start_script(content, script);
-    g_signal_connect(content, "script-message-received::kov", G_CALLBACK(on_script_message), w);
-    webkit_user_content_manager_register_script_message_handler(content, "kov");
+    g_signal_connect(content, (std::string("script-message-received::") + bridge_world).c_str(),
+                     G_CALLBACK(on_script_message), w);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, bridge_world, bridge_world);
 
     w->view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
@@ -222,6 +239,7 @@ class GtkPlatform final : public Platform {
       return create_webview_error("the web view could not be created");
     }
     apply_rendering_policy(w->view);
+    g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
@@ -275,6 +293,19 @@ class GtkPlatform final : public Platform {
   void eval(WindowCore& window, const std::string& script) override {
     webkit_web_view_evaluate_javascript(native(window).view, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
+  }
+  void deliver(WindowCore& window, const Delivery& delivery) override {
+    // One function text for every delivery: the engine compiles it once.
+    static constexpr std::string_view receive = "receive(document, kind, text);";
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, nullptr);
+    g_variant_dict_insert_value(&arguments, "document", g_variant_new_string(delivery.document.c_str()));
+    g_variant_dict_insert_value(&arguments, "kind", g_variant_new_string(delivery.kind.c_str()));
+    g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(delivery.text.c_str()));
+    webkit_web_view_call_async_javascript_function(native(window).view, receive.data(),
+                                                   static_cast<gssize>(receive.size()),
+                                                   g_variant_dict_end(&arguments), bridge_world, nullptr, nullptr,
+                                                   nullptr, nullptr);
   }
 
   void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) override {

@@ -28,6 +28,7 @@ class NoWebView final : public Platform {
   void set_resizable(WindowCore&, bool) override {}
   void set_maximizable(WindowCore&, bool) override {}
   void eval(WindowCore&, const std::string&) override {}
+  void deliver(WindowCore&, const Delivery&) override {}
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void point_at_fixed_runtime(const std::string&) override {}
   std::optional<std::string> open_url(const Settings&, const std::string&) override {

@@ -1,5 +1,8 @@
-// A framed document posting to the native side directly, as a framed page of
-// another origin could: without the top document's token it must be ignored.
-window.webkit.messageHandlers.kov.postMessage(JSON.stringify({
-  kind: "call", module: "Window", cmd: "manage", args: { op: "setTitle", value: "forged" }, callback: 1, error: 2,
-}));
+// A framed document trying the bridge's roads from inside its frame: the
+// message handler (which exists in the bridge's own script world only) and
+// the bridge's page events on its own document (which has no relay). Either
+// would set the title "forged".
+const forged = '1 2 {"cmd":"manage","module":"Window","args":{"op":"setTitle","value":"forged"}}';
+const handler = window.webkit && window.webkit.messageHandlers && window.webkit.messageHandlers.kov;
+if (handler) handler.postMessage("00000000000000000000000000000000 call " + forged);
+document.dispatchEvent(new CustomEvent("kov:call", { detail: forged }));

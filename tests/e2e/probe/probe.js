@@ -35,7 +35,7 @@ async function waitForKey() {
   return window.tauri_key;
 }
 
-const [, port, mode] = (await kov.invoke("get_current_profile")).split("-");
+const [, port, mode, page] = (await kov.invoke("get_current_profile")).split("-");
 
 if (mode === "calls") {
   report(port, {
@@ -102,6 +102,10 @@ if (mode === "calls") {
     badLabel: await outcome(kov.invoke("open_window", { label: 5, url: null })),
     instance: await outcome(kov.invoke("spawn_new_instance", { profile: `probe-${port}-child` })),
   });
+} else if (mode === "chat") {
+  // A page the test serves on 127.0.0.1, which no grant admits, in the
+  // console window "chat_window".
+  await kov.invoke("open_window", { label: "chat_window", url: `http://127.0.0.1:${port}/${page}`, title: "Chat" });
 } else if (mode === "child") {
   report(port, { kind: "child", args: await outcome(kov.invoke("get_args")) });
 } else if (mode === "hide") {

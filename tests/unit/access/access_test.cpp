@@ -58,6 +58,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:updater|check"}, Route::Rejected,
              "plugin updater not found"},
         Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:fs"}, Route::Rejected, "plugin fs not found"},
+        // Every "plugin:" goes, also one after the first "|".
+        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:plugin:fs|x"}, Route::Rejected,
+             "plugin fs not found"},
+        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:a|plugin:b"}, Route::Rejected,
+             "plugin a not found"},
+        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:x:plugin:y|z"}, Route::Rejected,
+             "plugin x:y not found"},
         // Another port, scheme or host of the origin is remote.
         Case{"main", "kovapp://kovdesk.localhost:8080/", command, Route::Rejected,
              "Scope not defined for window `main` and URL `kovapp://kovdesk.localhost:8080/`." + see},

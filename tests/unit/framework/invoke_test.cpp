@@ -41,6 +41,13 @@ TEST(StringArg, WrongTypesAreDescribed) {
       {nlohmann::json::parse("0.1"), "floating point `0.1`"},
       {nlohmann::json::parse("1e2"), "floating point `100`"},
       {nlohmann::json::parse("18446744073709551616"), "floating point `18446744073709551616`"},
+      {nlohmann::json::parse("1e300"), "floating point `1e300`"},
+      {nlohmann::json::parse("-1e300"), "floating point `-1e300`"},
+      {nlohmann::json::parse("1e-7"), "floating point `1e-7`"},
+      {nlohmann::json::parse("1.25e21"), "floating point `1.25e21`"},
+      {nlohmann::json::parse("3e9"), "floating point `3e9`"},
+      {nlohmann::json::parse("1000.0"), "floating point `1000`"},
+      {nlohmann::json::parse("5e-324"), "floating point `5e-324`"},
       {nlohmann::json::array({"a"}), "sequence"},
       {nlohmann::json::object(), "map"},
   };

@@ -30,11 +30,11 @@ class DispatchTest : public ::testing::Test {
     app.core->dispatch(framework::Invoke(caller, command, std::move(args), callback, error));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
-      for (const auto& op : app.recorded->ops_snapshot()) {
+      for (const auto& [label, delivery] : app.recorded->deliveries_snapshot()) {
         for (auto [id, resolved] : {std::pair{callback, true}, std::pair{error, false}}) {
-          const std::string head = "eval launcher window.__KOV_IPC__.settle(" + std::to_string(id) + ", ";
-          if (op.starts_with(head))
-            return {resolved, nlohmann::json::parse(op.substr(head.size(), op.size() - head.size() - 2))};
+          const std::string head = std::to_string(id) + " ";
+          if (label == "launcher" && delivery.kind == "settle" && delivery.text.starts_with(head))
+            return {resolved, nlohmann::json::parse(delivery.text.substr(head.size()))};
         }
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(5));

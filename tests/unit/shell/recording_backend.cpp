@@ -48,6 +48,10 @@ class RecordingPlatform final : public framework::Platform {
   void set_resizable(WindowCore&, bool) override {}
   void set_maximizable(WindowCore&, bool) override {}
   void eval(WindowCore& w, const std::string& script) override { record("eval " + w.label + " " + script); }
+  void deliver(WindowCore& w, const framework::Delivery& delivery) override {
+    std::lock_guard lock(recorded_->mutex);
+    recorded_->deliveries.emplace_back(w.label, delivery);
+  }
   void message_dialog(const framework::MessageDialog&, WindowCore*, std::function<void(bool)> answer) override {
     answer(false);
   }
@@ -74,9 +78,10 @@ class RecordingPlatform final : public framework::Platform {
 }  // namespace
 
 RecordingApp::RecordingApp(std::string local_data, framework::Settings settings,
-                           framework::CommandDispatcher dispatcher) {
+                           framework::CommandDispatcher dispatcher, framework::PageLoadHook page_load) {
   framework::Definition definition;
   if (dispatcher) definition.invoke_handler(std::move(dispatcher));
+  if (page_load) definition.on_page_load(std::move(page_load));
   settings.identifier = "app.kovai.test";
   core = std::make_shared<framework::AppCore>(std::move(definition), std::move(settings),
                                               std::make_unique<RecordingPlatform>(recorded, std::move(local_data)));
@@ -87,6 +92,27 @@ framework::Window RecordingApp::add_window(const std::string& label) {
   config.label = label;
   auto built = app().build_window(config);
   return *built.window;
+}
+
+namespace {
+
+std::shared_ptr<WindowCore> core_of(Recorded& recorded, const std::string& label) {
+  std::lock_guard lock(recorded.mutex);
+  for (auto it = recorded.built.rbegin(); it != recorded.built.rend(); ++it)
+    if (it->config.label == label) return it->window.lock();
+  return nullptr;
+}
+
+}  // namespace
+
+std::string RecordingApp::commit(const std::string& label, const std::string& address) {
+  auto window = core_of(*recorded, label);
+  core->on_document_committed(window, address);
+  return window->document().nonce;
+}
+
+void RecordingApp::post(const std::string& label, std::string_view message) {
+  core->on_page_message(core_of(*recorded, label), message);
 }
 
 

@@ -25,6 +25,8 @@ struct Recorded {
   std::vector<Built> built;
   // "<op> <label>" for show, focus, unminimize; "eval <label> <script>".
   std::vector<std::string> ops;
+  // What was handed to the bridge's relay of each window, by label.
+  std::vector<std::pair<std::string, framework::Delivery>> deliveries;
   std::vector<std::string> opened;  // addresses handed to the system handler
   // The back end's reason for refusing every address, when set.
   std::optional<std::string> open_refusal;
@@ -33,17 +35,27 @@ struct Recorded {
     std::lock_guard lock(mutex);
     return ops;
   }
+  std::vector<std::pair<std::string, framework::Delivery>> deliveries_snapshot() {
+    std::lock_guard lock(mutex);
+    return deliveries;
+  }
 };
 
 // A running application on the recording back end. `local_data` stands for
 // the platform's local data folder.
 struct RecordingApp {
   explicit RecordingApp(std::string local_data, framework::Settings settings = {},
-                        framework::CommandDispatcher dispatcher = {});
+                        framework::CommandDispatcher dispatcher = {}, framework::PageLoadHook page_load = {});
 
   framework::App app() const { return framework::App(core); }
-  // Makes a window the way the framework does; Window::close ends it.
+  // Makes a window the way the framework does; Window::close ends it. Its
+  // web view has no document until `commit` gives it one.
   framework::Window add_window(const std::string& label);
+  // The engine's report that the window's top-level document committed at
+  // `address`; the document's nonce.
+  std::string commit(const std::string& label, const std::string& address);
+  // A message of the window's relay.
+  void post(const std::string& label, std::string_view message);
 
   std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>();
   std::shared_ptr<framework::AppCore> core;

@@ -1,0 +1,48 @@
+// The bridge's relay: runs in the isolated script world "kov" of every
+// top-level document, which no script of a page can reach; the message
+// handler to the native side exists in this world only.
+//
+// The native side hands it, right after the document has committed, the
+// document's nonce (receive(nonce, "begin", bound)); the relay then sends
+// the page-load report and every call of the page, each with that nonce, so
+// that a message of a document that has since gone is never taken for one of
+// the next. Calls made before the nonce arrives wait for it. Answers carry
+// the nonce of the document that called and reach no other document.
+(function () {
+  "use strict";
+  const handler = window.webkit.messageHandlers.kov;
+  let nonce = null;
+  let bound = 0;
+  const waiting = [];
+
+  // A call longer than the bound is cut just past it: the native side then
+  // rejects it by its ids without the engine carrying all of it.
+  const forward = (text) =>
+    handler.postMessage(nonce + " call " + (text.length > bound ? text.slice(0, bound + 1) : text));
+
+  document.addEventListener("kov:call", (request) => {
+    const text = request.detail;
+    if (typeof text !== "string") return;
+    if (nonce === null) waiting.push(text);
+    else forward(text);
+  });
+
+  const deliver = (text) => document.dispatchEvent(new CustomEvent("kov:deliver", { detail: text }));
+
+  Object.defineProperty(window, "receive", {
+    value(of, kind, text) {
+      if (kind === "begin") {
+        // A document restored from the page cache commits again and gets a
+        // new nonce.
+        nonce = of;
+        bound = Number(text);
+        handler.postMessage(nonce + " load");
+        for (const waited of waiting.splice(0)) forward(waited);
+      } else if (kind === "settle") {
+        if (of === nonce) deliver("settle " + text);
+      } else if (kind === "event") {
+        deliver("event " + text);
+      }
+    },
+  });
+})();
