@@ -110,7 +110,9 @@ class Harness {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static Harness harness;
+  // Never destroyed, as the application is not: dialog threads may still
+  // answer their calls while the process ends.
+  static Harness& harness = *new Harness;
   if (size == 0) return 0;
   harness.send(data[0], fuzz::as_text(data + 1, size - 1));
   return 0;
