@@ -1,13 +1,11 @@
 #include "http_client.h"
 
-#include <curl/curl.h>
-
 #include <charconv>
 #include <exception>
 #include <memory>
-#include <mutex>
 #include <string_view>
 
+#include "curl_library.h"
 #include "http_status.h"
 
 namespace kov::updater {
@@ -20,11 +18,6 @@ constexpr long default_max_redirects = 10;
 // All header lines of one answer, 1xx answers included; real servers send a
 // few KiB.
 constexpr std::size_t max_header_bytes = 256 * 1024;
-
-void init_curl_once() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool is_redirect(long status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
@@ -144,16 +137,16 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 // `location` read against `base`, as a browser would.
-std::optional<std::string> resolve(const std::string& base, const std::string& location) {
-  const std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> url(curl_url(), curl_url_cleanup);
-  if (!url || curl_url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
-      curl_url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) {
+std::optional<std::string> resolve(const CurlLibrary& curl, const std::string& base, const std::string& location) {
+  const std::unique_ptr<CURLU, decltype(curl.url_cleanup)> url(curl.url(), curl.url_cleanup);
+  if (!url || curl.url_set(url.get(), CURLUPART_URL, base.c_str(), 0) != CURLUE_OK ||
+      curl.url_set(url.get(), CURLUPART_URL, location.c_str(), 0) != CURLUE_OK) {
     return std::nullopt;
   }
   char* text = nullptr;
-  if (curl_url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return std::nullopt;
+  if (curl.url_get(url.get(), CURLUPART_URL, &text, 0) != CURLUE_OK) return std::nullopt;
   std::string resolved = text;
-  curl_free(text);
+  curl.free(text);
   return resolved;
 }
 
@@ -170,42 +163,42 @@ std::string duration_text(std::chrono::seconds duration) {
 }  // namespace
 
 HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
-  init_curl_once();
-  const std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
-  if (!curl) throw NoResponse("failed to create an HTTP client");
+  const CurlLibrary& curl = curl_library();
+  const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
+  if (!handle) throw NoResponse("failed to create an HTTP client");
   curl_slist* raw_headers = nullptr;
-  for (const auto& header : request.headers) raw_headers = curl_slist_append(raw_headers, header.c_str());
-  const std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(raw_headers, curl_slist_free_all);
+  for (const auto& header : request.headers) raw_headers = curl.slist_append(raw_headers, header.c_str());
+  const std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> headers(raw_headers, curl.slist_free_all);
 
   char error_buffer[CURL_ERROR_SIZE] = {};
-  CURL* c = curl.get();
-  curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // safe on worker threads
+  CURL* c = handle.get();
+  curl.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+  curl.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);  // safe on worker threads
   // An HTTP client: other schemes (file, ftp, ...) are no address of ours,
   // neither at first nor after a redirect.
-  curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
   // A proxy's answer to CONNECT is not the server's.
-  curl_easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
-  curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
+  curl.easy_setopt(c, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
+  curl.easy_setopt(c, CURLOPT_HEADERFUNCTION, on_header);
+  curl.easy_setopt(c, CURLOPT_WRITEFUNCTION, on_body);
+  curl.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  curl.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl.easy_setopt(c, CURLOPT_ERRORBUFFER, error_buffer);
 
   const long max_redirects = request.max_redirects.value_or(default_max_redirects);
   std::string url = request.url;
   for (long redirects = 0;; ++redirects) {
     Transfer t(request, sink);
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &t);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
+    curl.easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl.easy_setopt(c, CURLOPT_HEADERDATA, &t);
+    curl.easy_setopt(c, CURLOPT_WRITEDATA, &t);
+    curl.easy_setopt(c, CURLOPT_XFERINFODATA, &t);
     error_buffer[0] = '\0';
-    const CURLcode result = curl_easy_perform(c);
+    const CURLcode result = curl.easy_perform(c);
     switch (t.stop) {
       case Stop::redirect: {
         if (redirects == max_redirects) throw NoResponse("Maximum (" + std::to_string(max_redirects) + ") redirects followed");
-        auto next = resolve(url, t.location);
+        auto next = resolve(curl, url, t.location);
         if (!next) throw NoResponse("the redirect to '" + t.location + "' is not a URL");
         url = std::move(*next);
         continue;
@@ -225,7 +218,7 @@ HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
       case Stop::none:
         break;
     }
-    if (result != CURLE_OK) fail(t, error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(result));
+    if (result != CURLE_OK) fail(t, error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(result));
     return t.head;
   }
 }

@@ -1,7 +1,5 @@
 #include "package_archive.h"
 
-#include <zip.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <fstream>
@@ -11,6 +9,7 @@
 #include <vector>
 
 #include "update_error.h"
+#include "zip_library.h"
 #include "os/os.h"
 #include "text/os_error.h"
 #include "text/utf.h"
@@ -27,24 +26,33 @@ namespace fs = std::filesystem;
   throw UpdateError("failed to unpack the update package: " + detail);
 }
 
+// The library, opened with the first package.
+const ZipLibrary& zip() {
+  try {
+    return zip_library();
+  } catch (const UpdateError& e) {
+    unpack_error(e.what());
+  }
+}
+
 struct ZipCloser {
-  void operator()(zip_t* archive) const { zip_discard(archive); }
+  void operator()(zip_t* archive) const { zip().discard(archive); }
 };
 struct ZipFileCloser {
-  void operator()(zip_file_t* file) const { zip_fclose(file); }
+  void operator()(zip_file_t* file) const { zip().fclose(file); }
 };
 
-std::string zip_message(zip_error_t* error) { return zip_error_strerror(error); }
+std::string zip_message(zip_error_t* error) { return zip().error_strerror(error); }
 
 void write_entry(zip_t* archive, zip_uint64_t index, const fs::path& target) {
-  const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
-  if (!file) unpack_error(zip_message(zip_get_error(archive)));
+  const std::unique_ptr<zip_file_t, ZipFileCloser> file(zip().fopen_index(archive, index, 0));
+  if (!file) unpack_error(zip_message(zip().get_error(archive)));
   std::ofstream out(target, std::ios::binary | std::ios::trunc);
   if (!out) unpack_error("cannot write '" + target.string() + "'");
   std::vector<char> buffer(64 * 1024);
   for (;;) {
-    const zip_int64_t n = zip_fread(file.get(), buffer.data(), buffer.size());
-    if (n < 0) unpack_error(zip_message(zip_file_get_error(file.get())));
+    const zip_int64_t n = zip().fread(file.get(), buffer.data(), buffer.size());
+    if (n < 0) unpack_error(zip_message(zip().file_get_error(file.get())));
     if (n == 0) break;
     out.write(buffer.data(), n);
   }
@@ -87,23 +95,23 @@ void unpack_zip(std::span<const std::span<const unsigned char>> pieces, const fs
     fragments.push_back({const_cast<zip_uint8_t*>(piece.data()), piece.size()});
   }
   zip_error_t error;
-  zip_error_init(&error);
-  zip_source_t* source = zip_source_buffer_fragment_create(fragments.data(), fragments.size(), 0, &error);
+  zip().error_init(&error);
+  zip_source_t* source = zip().source_buffer_fragment_create(fragments.data(), fragments.size(), 0, &error);
   if (source == nullptr) unpack_error(zip_message(&error));
-  const std::unique_ptr<zip_t, ZipCloser> archive(zip_open_from_source(source, ZIP_RDONLY, &error));
+  const std::unique_ptr<zip_t, ZipCloser> archive(zip().open_from_source(source, ZIP_RDONLY, &error));
   if (!archive) {
-    zip_source_free(source);
+    zip().source_free(source);
     const std::string message = zip_message(&error);
-    zip_error_fini(&error);
+    zip().error_fini(&error);
     unpack_error(message);
   }
-  zip_error_fini(&error);
+  zip().error_fini(&error);
 
-  const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+  const zip_int64_t count = zip().get_num_entries(archive.get(), 0);
   std::vector<std::string> names;
   for (zip_int64_t i = 0; i < count; ++i) {
-    const char* raw = zip_get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
-    if (raw == nullptr) unpack_error(zip_message(zip_get_error(archive.get())));
+    const char* raw = zip().get_name(archive.get(), static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+    if (raw == nullptr) unpack_error(zip_message(zip().get_error(archive.get())));
     const std::string name = raw;
     if (!text::is_valid_utf8(name)) unpack_error("an entry name is not valid UTF-8");
     if (const auto refusal = refused_entry_name(name)) unpack_error(*refusal);
