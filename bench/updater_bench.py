@@ -58,6 +58,7 @@ def main():
     parser.add_argument("--build", default="build/bench")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--sizes", type=int, nargs="+", default=[64, 256], help="package sizes in MiB")
+    parser.add_argument("--other", help="another build's updater_download, measured alongside (say, before a change)")
     args = parser.parse_args()
     client = os.path.join(args.build, "bench", "updater_download")
     peak_rss = os.path.join(args.build, "bench", "peak_rss")
@@ -87,12 +88,16 @@ def main():
         print_load("before")
         unpack = os.path.join(folder, "unpacked")
         env = dict(os.environ, TMPDIR=unpack)
-        results = {label: {"updater": [], "curl -o": []} for label in packages}
+        clients = {"updater": client}
+        if args.other:
+            clients["other updater"] = args.other
+        results = {label: {name: [] for name in list(clients) + ["curl -o"]} for label in packages}
         for _ in range(args.runs):
             for label, (path, manifest_url) in packages.items():
-                os.makedirs(unpack)
-                results[label]["updater"].append(measure(peak_rss, [client, manifest_url, public_key], env))
-                shutil.rmtree(unpack)
+                for name, program in clients.items():
+                    os.makedirs(unpack)
+                    results[label][name].append(measure(peak_rss, [program, manifest_url, public_key], env))
+                    shutil.rmtree(unpack)
                 copy = os.path.join(folder, "copy.zip")
                 results[label]["curl -o"].append(
                     measure(peak_rss, ["curl", "-sS", "-o", copy, base + os.path.basename(path)]))
@@ -103,16 +108,17 @@ def main():
         shutil.rmtree(folder, True)
 
     print_load("after")
-    constant = statistics.median(memory for _, memory in results["tiny"]["updater"])
     for label, contenders in results.items():
         print("package %s, %d interleaved runs" % (label, args.runs))
         print_comparison({name: [t for t, _ in values] for name, values in contenders.items()}, "ms", anchor="curl -o")
         print_comparison({name: [m for _, m in values] for name, values in contenders.items()}, "MiB", anchor="curl -o")
-        if label != "tiny":
-            peaks = [m for _, m in contenders["updater"]]
-            per_byte = [(m - constant) / int(label.split()[0]) for m in peaks]
-            print("updater peak = %.3f x package (min %.3f, max %.3f) + %.1f MiB (its peak for the tiny package)" % (
-                statistics.median(per_byte), min(per_byte), max(per_byte), constant))
+        if label == "tiny":
+            continue
+        for name in clients:
+            constant = statistics.median(memory for _, memory in results["tiny"][name])
+            per_byte = [(m - constant) / int(label.split()[0]) for _, m in contenders[name]]
+            print("%s peak = %.3f x package (min %.3f, max %.3f) + %.1f MiB (its peak for the tiny package)" % (
+                name, statistics.median(per_byte), min(per_byte), max(per_byte), constant))
 
 if __name__ == "__main__":
     main()

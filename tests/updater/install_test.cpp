@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
 #include <iterator>
 #include <random>
 
@@ -220,30 +221,40 @@ TEST_F(Install, PackageNotFound) {
   EXPECT_TRUE(app.progress().empty());
 }
 
-TEST_F(Install, ProgressAddsUpToThePackage) {
-  // Incompressible content, so that the package spans many pieces.
+// A package larger than the blocks that hold an unannounced download, in
+// both signature forms: progress adds up, and the signature and the archive
+// are read across the blocks.
+TEST_F(Install, LargePackagesAddUpAndUnpack) {
   std::mt19937 random(7);
-  std::string noise(300000, '\0');
+  std::string noise(5 << 20, '\0');  // incompressible: the package is as large
   for (char& c : noise) c = static_cast<char>(random());
   const std::string package = zip({{"data.bin", noise}});
   for (const bool chunked : {false, true}) {
-    SCOPED_TRACE(chunked ? "chunked, no Content-Length" : "with Content-Length");
-    Route route;
-    route.chunked = chunked;
-    offer(package, signed_by(package, trusted_), false, route);
-    ASSERT_GT(progress_.size(), 1u);
-    std::uint64_t sum = 0;
-    for (const auto& payload : progress_) {
-      const auto event = nlohmann::json::parse(payload);
-      ASSERT_EQ(event.begin().key(), "chunkLength");
-      sum += event["chunkLength"].get<std::uint64_t>();
-      if (chunked) {
-        EXPECT_TRUE(event["contentLength"].is_null());
-      } else {
-        EXPECT_EQ(event["contentLength"], package.size());
+    for (const bool legacy : {false, true}) {
+      SCOPED_TRACE(std::string(chunked ? "chunked, no Content-Length" : "with Content-Length") +
+                   (legacy ? ", legacy Ed signature" : ", prehashed ED signature"));
+      fs::remove_all(temp_);
+      fs::create_directories(temp_);
+      Route route;
+      route.chunked = chunked;
+      offer(package, signed_by(package, trusted_, legacy), false, route);
+      EXPECT_EQ(statuses_, (std::vector{downloaded, done}));
+      ASSERT_GT(progress_.size(), 1u);
+      std::uint64_t sum = 0;
+      for (const auto& payload : progress_) {
+        const auto event = nlohmann::json::parse(payload);
+        ASSERT_EQ(event.begin().key(), "chunkLength");
+        sum += event["chunkLength"].get<std::uint64_t>();
+        if (chunked) {
+          EXPECT_TRUE(event["contentLength"].is_null());
+        } else {
+          EXPECT_EQ(event["contentLength"], package.size());
+        }
       }
+      EXPECT_EQ(sum, package.size());
+      std::ifstream unpacked_file(unpacked() / "data.bin", std::ios::binary);
+      EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(unpacked_file), {}) == noise);
     }
-    EXPECT_EQ(sum, package.size());
   }
 }
 

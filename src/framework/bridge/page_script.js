@@ -27,7 +27,7 @@
   const stringify = JSON.stringify;
   const parse = JSON.parse;
   const dispatch = EventTarget.prototype.dispatchEvent;
-  const Deliver = CustomEvent;
+  const CallEvent = CustomEvent;
 
   const pending = new Map();
   const listeners = new Map();
@@ -48,7 +48,7 @@
       }
       pending.set(callback, { settle: resolve, pair: error });
       pending.set(error, { settle: reject, pair: callback });
-      dispatch.call(doc, new Deliver("kov:call", { detail: text }));
+      dispatch.call(doc, new CallEvent("kov:call", { detail: text }));
     });
   }
 

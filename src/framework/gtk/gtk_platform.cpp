@@ -120,9 +120,10 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 // The engine's own record of the top-level document: its address when it
 // commits, and the address's later moves.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
+  if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* w = static_cast<NativeWindow*>(data);
   const char* uri = webkit_web_view_get_uri(view);
-  if (event == WEBKIT_LOAD_COMMITTED) w->app->on_document_committed(w->core, uri ? uri : "");
+  w->app->on_document_committed(w->core, uri ? uri : "");
 }
 
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {

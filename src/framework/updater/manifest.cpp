@@ -145,6 +145,8 @@ Manifest parse_manifest(std::string_view text) {
     document = json::parse(text, refuse_deep);
   } catch (const json::parse_error& e) {
     throw NotJson(e.what());
+  } catch (const json::out_of_range& e) {  // a number beyond a double ("1e999")
+    throw NotJson(e.what());
   }
   return read_manifest(document);
 }

@@ -85,10 +85,10 @@ class Linux:
     def executable_in_report(self, path):
         return os.path.realpath(path)
 
-    def start(self, exe, env):
+    def start(self, exe, env, arguments=()):
         full = clean_environment(keep_display=False)
         full.update(env)
-        p = subprocess.Popen([exe], env=full, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        p = subprocess.Popen([exe, *arguments], env=full, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         p.kov_pid = p.pid
         return p
 
@@ -122,9 +122,9 @@ class Wine:
     def executable_in_report(self, path):
         return self.native(path)
 
-    def start(self, exe, env):
+    def start(self, exe, env, arguments=()):
         settings = [f"{k}={v}" for k, v in env.items()]
-        p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe)],
+        p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe), *arguments],
                              env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         ready, _, _ = select.select([p.stdout], [], [], BOUND)
         line = p.stdout.readline().decode() if ready else ""
@@ -179,9 +179,9 @@ class StartupCase(unittest.TestCase):
     def path(self, *parts):
         return os.path.join(self.dir, *parts)
 
-    def start(self, exe=None, **env):
+    def start(self, exe=None, arguments=(), **env):
         env.setdefault("APPDATA", self.platform.native(self.dir))
-        p = self.platform.start(exe or args.kovdesk, env)
+        p = self.platform.start(exe or args.kovdesk, env, arguments)
         self.addCleanup(self.end_if_running, p)
         return p
 
@@ -299,6 +299,24 @@ class StartupProcessTest(StartupCase):
         finished = self.platform.finish(p)
         self.assert_stopped_by_the_box(finished)
         self.assertEqual(self.report_line("fixed_webview2_launchable"), "fixed_webview2_launchable(--version): false")
+
+    def test_every_profile_name_gets_a_folder_of_its_own_inside_profiles(self):
+        # Names that Windows folds together, strips, or opens as devices,
+        # beside ordinary ones and names with path syntax; started side by
+        # side, since a start with a profile takes no lock.
+        names = ["work", "Work", "WORK", "a", "a.", "a ", "...", " ", ". .", "nul", "NUL", "con.txt", "com1",
+                 "lpt9.log", "café", "CAFÉ", "progra~1", "../x", "C:\\x", "\\\\srv\\share", "win7_4321_chat_window"]
+        started = [self.start(arguments=["--profile", name]) for name in names]
+        for p in started:
+            self.assert_reached_the_shell(self.platform.finish(p))
+        profiles = os.path.join(self.app, "profiles")
+        folders = os.listdir(profiles)
+        self.assertEqual(len(folders), len(names), sorted(folders))
+        self.assertTrue(all(os.path.isdir(os.path.join(profiles, f)) for f in folders))
+        self.assertIn("work", folders)
+        self.assertIn("win7_4321_chat_window", folders)
+        self.assertEqual(sorted(os.listdir(self.dir)), ["app.kovai.desktop"], "nothing lands beside the folder")
+        self.assertEqual(sorted(os.listdir(self.app)), ["diagnostics", "profiles"])
 
     # --- holding the primary instance at a known point ---------------------
 

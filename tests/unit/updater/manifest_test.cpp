@@ -102,6 +102,7 @@ TEST(Manifest, NestingAndText) {
   EXPECT_EQ(error_of(nested(1000000).c_str()), "JSON error: the document nests deeper than 32 levels");
   EXPECT_THROW(parse_manifest("<html>"), NotJson);
   EXPECT_THROW(parse_manifest(R"({"version":"2.0.2")"), NotJson);
+  EXPECT_THROW(parse_manifest(R"({"version":"2.0.2","url":"u","signature":"s","x":1e999})"), NotJson);
 }
 
 TEST(Manifest, PublicationTimes) {
