@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/utsname.h>
+#endif
+
 #include "recording_backend.h"
 #include "test_support.h"
 
@@ -183,6 +187,31 @@ TEST_F(ScriptApiTest, DialogsAndOtherModules) {
                       "2147483647"));
   EXPECT_EQ(call("Event", "emit", {{"event", 5}}),
             rejection("invalid args `event` for command `emit`: invalid type: integer `5`, expected a string"));
+}
+
+TEST_F(ScriptApiTest, OsAnswersInThisSystemsForms) {
+  const auto ask = [&](const char* command) { return call("Os", command, nlohmann::json::object()); };
+#ifdef _WIN32
+  const auto version = *os::windows_version();
+  EXPECT_EQ(ask("platform"), answer("win32"));
+  EXPECT_EQ(ask("osType"), answer("Windows_NT"));
+  EXPECT_EQ(ask("version"), answer(std::to_string(version.major) + "." + std::to_string(version.minor) + "." +
+                                   std::to_string(version.build)));
+#else
+  utsname names{};
+  ASSERT_EQ(uname(&names), 0);
+  EXPECT_EQ(ask("platform"), answer("linux"));
+  EXPECT_EQ(ask("osType"), answer("Linux"));
+  EXPECT_EQ(ask("version"), answer(names.release));
+  {
+    test::ScopedEnv tmp("TMPDIR", os::from_text("/var/tmp/kov"));
+    EXPECT_EQ(ask("tempdir"), answer("/var/tmp/kov"));
+  }
+  test::ScopedEnv tmp("TMPDIR", std::nullopt);
+  EXPECT_EQ(ask("tempdir"), answer("/tmp"));
+#endif
+  EXPECT_EQ(ask("arch"), answer("x86_64"));
+  EXPECT_EQ(ask("hostname"), rejection("unsupported command `hostname` of module `Os`"));
 }
 
 #ifdef _WIN32
