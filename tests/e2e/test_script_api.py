@@ -107,6 +107,12 @@ class ScriptApi(EndToEnd):
     def net_state(self):
         return self.display.property(self.console, "_NET_WM_STATE")
 
+    def offers(self, function):
+        """Whether the window asks the window manager to offer the function
+        (its Motif hints: 0x8 minimize, 0x10 maximize, 0x20 close)."""
+        out = self.display.property(self.console, "_MOTIF_WM_HINTS")
+        return bool(int(out.split("=")[1].split(",")[1], 16) & function)
+
     def frame(self):
         """(left, right, top, bottom) of the window manager's frame."""
         out = self.display.property(self.console, "_NET_FRAME_EXTENTS")
@@ -160,10 +166,16 @@ class ScriptApi(EndToEnd):
              self.display.property(self.console, "WM_NORMAL_HINTS"), None, None),
             ("k.window.setMaxSize(null)", lambda: "maximum size" not in
              self.display.property(self.console, "WM_NORMAL_HINTS"), None, None),
-            ("k.window.setClosable(false)", lambda: True, "k.window.isClosable()", False),
-            ("k.window.setClosable(true)", lambda: True, "k.window.isClosable()", True),
-            ("k.window.setMaximizable(false)", lambda: True, "k.window.isMaximizable()", False),
-            ("k.window.setMinimizable(false)", lambda: True, "k.window.isMinimizable()", False),
+            ("k.window.setClosable(false)", lambda: not self.offers(0x20),
+             "k.window.isClosable()", False),
+            ("k.window.setClosable(true)", lambda: self.offers(0x20),
+             "k.window.isClosable()", True),
+            ("k.window.setMaximizable(false)", lambda: not self.offers(0x10),
+             "k.window.isMaximizable()", False),
+            ("k.window.setMinimizable(false)", lambda: not self.offers(0x8),
+             "k.window.isMinimizable()", False),
+            ("k.window.setMinimizable(true)", lambda: self.offers(0x8),
+             "k.window.isMinimizable()", True),
             ("k.window.requestUserAttention('critical')", lambda: "urgency" in
              self.display.property(self.console, "WM_HINTS").lower(), None, None),
             ("k.window.setIcon(%s)" % icon, lambda: "Icon (24 x 12)" in self.display.property(self.console, "_NET_WM_ICON"),
