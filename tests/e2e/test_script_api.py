@@ -280,6 +280,23 @@ class ScriptApi(EndToEnd):
             with self.subTest(expr=expr):
                 self.assertEqual(self.run_js(expr), expected)
 
+        # A page event reaches the page's listener until it stops listening.
+        self.assertEqual(self.run_js("""(async () => {
+            const got = [];
+            const stop = await k.event.listen('ping', (e) => got.push(e));
+            await k.event.emit('ping', {a: [1]});
+            while (got.length === 0) await new Promise((r) => setTimeout(r, 10));
+            await stop();
+            await k.event.emit('ping', 'late');
+            await k.app.getName();
+            return got;
+        })()"""), {"answer": [{"event": "ping", "payload": {"a": [1]}}]})
+
+        # The process ends with the code the page gives.
+        self.start_js("k.process.exit(3)")
+        status, _, _ = self.program.wait()
+        self.assertEqual(status, 3)
+
     def test_hostile_arguments_get_their_errors_and_the_page_goes_on(self):
         long_title = "'x'.repeat(1 << 20)"
         text_error = "a text of 1048576 bytes is longer than the limit of 65536 bytes"
