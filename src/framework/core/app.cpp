@@ -148,7 +148,10 @@ App::Built App::build_window(WindowConfig config) const { return core_->build_wi
 bool App::manage_any(std::type_index type, std::any value) const { return core_->manage(type, std::move(value)); }
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
 std::optional<Error> App::open_url(std::string_view url) const {
-  auto reason = core_->platform->open_url(core_->settings, std::string(url));
+  // Checked here, so that no back end opens an address the pattern refuses.
+  std::optional<std::string> reason;
+  if (core_->settings.shell_open) reason = shell_open::check(*core_->settings.shell_open, url);
+  if (!reason) reason = core_->platform->open_with_system(std::string(url));
   if (!reason) return std::nullopt;
   return Error{"Shell(" + text::debug_text("failed to open: " + *reason) + ")"};
 }

@@ -27,13 +27,21 @@ struct Document {
   std::string nonce;
 };
 
+// A back end's state of one window: each back end derives its own. Made and
+// dropped on the event loop.
+struct NativeWindow {
+  virtual ~NativeWindow() = default;
+};
+
 struct WindowCore {
   std::string label;
   std::weak_ptr<AppCore> app;
   std::atomic<bool> alive{true};
   // The address the window was created with; answers carry its origin.
   std::string initial_url;
-  void* native = nullptr;  // the back end's window state
+  // The back end's state of the window; none before the native window is
+  // built and after it is gone. Event loop only.
+  std::unique_ptr<NativeWindow> native;
 
   Document document() const {
     std::lock_guard lock(document_mutex);

@@ -1,8 +1,9 @@
 #pragma once
 
 // What a back end does for the framework core: the event loop, native windows
-// with their web views, dialogs. Every call except init, post and
-// on_loop_thread is made on the event loop's thread.
+// with their web views, dialogs, the system handler. It names no engine: each
+// back end maps these calls onto its own. Every call except init, post,
+// on_loop_thread and open_with_system is made on the event loop's thread.
 
 #include <functional>
 #include <memory>
@@ -49,15 +50,17 @@ class Platform {
   virtual void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) = 0;
   virtual void file_dialog(const FileDialog& dialog, WindowCore* parent, FileDialogAnswer answer) = 0;
 
-  // Sets WEBVIEW2_BROWSER_EXECUTABLE_FOLDER to the executable's folder joined
-  // with `relative`, whatever it held; unchanged when that folder is unknown.
-  virtual void point_at_fixed_runtime(const std::string& relative) = 0;
+  // Makes this process and the children it starts use the copy of the web
+  // engine shipped in `relative` (to the executable's folder), for engines
+  // that can run from such a copy; nothing for the others, and nothing when
+  // the executable's folder is unknown.
+  virtual void use_bundled_runtime(const std::string& relative) = 0;
 
-  // Opens the address with the system's handler after the shell-open check
-  // of `settings`; the reason when it is refused or cannot be opened.
-  virtual std::optional<std::string> open_url(const Settings& settings, const std::string& url) = 0;
+  // Opens an address that has passed the core's checks with the system's
+  // handler; the reason when it cannot be opened.
+  virtual std::optional<std::string> open_with_system(const std::string& url) = 0;
 
-  // The folder for per-user application data of this platform (LocalAppData).
+  // The folder for per-user application data of this platform.
   virtual std::optional<std::string> local_data_folder() = 0;
 };
 

@@ -11,7 +11,7 @@ namespace kov::framework {
 Error Definition::run(Settings settings) {
   auto platform = make_platform();
   if (auto error = platform->init()) return *error;
-  if (!settings.fixed_runtime_folder.empty()) platform->point_at_fixed_runtime(settings.fixed_runtime_folder);
+  if (!settings.bundled_runtime_folder.empty()) platform->use_bundled_runtime(settings.bundled_runtime_folder);
 
   auto core = std::make_shared<AppCore>(std::move(*this), std::move(settings), std::move(platform));
   for (const auto& config : core->settings.windows) {

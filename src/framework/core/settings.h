@@ -54,8 +54,9 @@ struct Settings {
   // Names the application local data folder.
   std::string identifier;
   std::vector<WindowConfig> windows;
-  // The fixed-version runtime folder, relative to the executable's folder.
-  std::string fixed_runtime_folder;
+  // The web engine's copy shipped with the program, relative to the
+  // executable's folder, for engines that can run from one.
+  std::string bundled_runtime_folder;
   Icon window_icon;
 
   // Page security.

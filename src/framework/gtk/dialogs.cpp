@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "framework/gtk/handles.h"
 #include "framework/gtk/native_window.h"
 
 namespace kov::framework::gtk {
@@ -69,12 +70,10 @@ void start_at(GtkFileChooser* chooser, const FileDialog& dialog) {
   if (g_file_test(dialog.default_path.c_str(), G_FILE_TEST_IS_DIR)) {
     gtk_file_chooser_set_current_folder(chooser, dialog.default_path.c_str());
   } else if (dialog.mode == FileDialog::Mode::Save) {
-    gchar* folder = g_path_get_dirname(dialog.default_path.c_str());
-    gchar* name = g_path_get_basename(dialog.default_path.c_str());
-    if (g_file_test(folder, G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, folder);
-    gtk_file_chooser_set_current_name(chooser, name);
-    g_free(folder);
-    g_free(name);
+    Handle<gchar, g_free> folder(g_path_get_dirname(dialog.default_path.c_str()));
+    Handle<gchar, g_free> name(g_path_get_basename(dialog.default_path.c_str()));
+    if (g_file_test(folder.get(), G_FILE_TEST_IS_DIR)) gtk_file_chooser_set_current_folder(chooser, folder.get());
+    gtk_file_chooser_set_current_name(chooser, name.get());
   } else {
     gtk_file_chooser_set_filename(chooser, dialog.default_path.c_str());
   }

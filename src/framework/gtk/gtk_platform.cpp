@@ -15,17 +15,19 @@
 #include "framework/core/asset_origin.h"
 #include "framework/core/platform.h"
 #include "framework/core/window_checks.h"
+#include "framework/gtk/handles.h"
 #include "framework/gtk/native_window.h"
 #include "framework/gtk/rendering_policy.h"
 #include "framework/script_api/script_api.h"
-#include "framework/shell_open/shell_open.h"
 
 namespace kov::framework {
 
 namespace {
 
-using gtk::NativeWindow;
-using gtk::native;
+using gtk::GObjectPtr;
+using gtk::Handle;
+using gtk::WebWindow;
+using gtk::web_window;
 
 // The origin that responses of the embedded-asset origin admit: that of the
 // address the window was created with.
@@ -46,44 +48,40 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
                              allow_origin(window->initial_url), std::cerr);
   if (!response) {
-    GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read");
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    Handle<GError, g_error_free> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read"));
+    webkit_uri_scheme_request_finish_error(request, error.get());
     return;
   }
   auto size = response->body.size();
-  auto* body = g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size),
-                                                   static_cast<gssize>(size), g_free);
-  auto* answer = webkit_uri_scheme_response_new(body, static_cast<gint64>(size));
-  webkit_uri_scheme_response_set_content_type(answer, response->media_type.c_str());
+  GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size),
+                                                                    static_cast<gssize>(size), g_free));
+  GObjectPtr<WebKitURISchemeResponse> answer(webkit_uri_scheme_response_new(body.get(), static_cast<gint64>(size)));
+  webkit_uri_scheme_response_set_content_type(answer.get(), response->media_type.c_str());
   // The response's own headers replace what the content type sets, so it
   // goes among them too.
   auto* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
   soup_message_headers_append(headers, "Content-Type", response->media_type.c_str());
   for (const auto& header : response->headers)
     soup_message_headers_append(headers, header.name.c_str(), header.value.c_str());
-  webkit_uri_scheme_response_set_http_headers(answer, headers);
-  webkit_uri_scheme_request_finish_with_response(request, answer);
-  g_object_unref(answer);
-  g_object_unref(body);
+  webkit_uri_scheme_response_set_http_headers(answer.get(), headers);  // takes the headers
+  webkit_uri_scheme_request_finish_with_response(request, answer.get());
 }
 
 // Only the bridge's relay can post here: the handler exists in the bridge's
 // own script world, whose scripts run in top-level documents alone.
 void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   JSCValue* value = webkit_javascript_result_get_js_value(result);
   if (!jsc_value_is_string(value)) return;
-  GBytes* bytes = jsc_value_to_string_as_bytes(value);
+  Handle<GBytes, g_bytes_unref> bytes(jsc_value_to_string_as_bytes(value));
   gsize size = 0;
-  auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
+  auto* text = static_cast<const char*>(g_bytes_get_data(bytes.get(), &size));
   auto core = w->core;  // the page may close its own window while handled
   w->app->on_page_message(core, std::string_view(text ? text : "", size));
-  g_bytes_unref(bytes);
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   auto core = w->core;
   auto app = w->app;
   if (app->on_close_requested(core) && core->alive) gtk_widget_destroy(w->window);
@@ -91,7 +89,7 @@ gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
 }
 
 void on_destroy(GtkWidget*, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   // The window's children, the web view among them, go after this handler
   // and may still signal (focus, address, page messages): none may reach
   // the window state freed here.
@@ -100,19 +98,18 @@ void on_destroy(GtkWidget*, gpointer data) {
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
   auto core = w->core;
   auto app = w->app;
-  core->native = nullptr;
-  delete w;
+  core->native.reset();  // `w` goes here
   app->on_destroyed(core);
 }
 
 gboolean on_focus_in(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   w->app->on_focus_changed(w->core, true);
   return FALSE;
 }
 
 gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   w->app->on_focus_changed(w->core, false);
   return FALSE;
 }
@@ -121,17 +118,17 @@ gboolean on_focus_out(GtkWidget*, GdkEvent*, gpointer data) {
 // commits, and the address's later moves.
 void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   const char* uri = webkit_web_view_get_uri(view);
   w->app->on_document_committed(w->core, uri ? uri : "");
 }
 
 void on_uri_changed(WebKitWebView* view, GParamSpec*, gpointer data) {
-  auto* w = static_cast<NativeWindow*>(data);
+  auto* w = static_cast<WebWindow*>(data);
   if (const char* uri = webkit_web_view_get_uri(view)) w->app->on_address_changed(w->core, uri);
 }
 
-void on_realize(GtkWidget*, gpointer data) { gtk::apply_functions(*static_cast<NativeWindow*>(data)); }
+void on_realize(GtkWidget*, gpointer data) { gtk::apply_functions(*static_cast<WebWindow*>(data)); }
 
 // Runs in top-level documents only, in the page's world or in `world`.
 void add_document_start_script(WebKitUserContentManager* content, std::string_view source,
@@ -139,18 +136,17 @@ void add_document_start_script(WebKitUserContentManager* content, std::string_vi
   std::string text(source);
   const auto frames = WEBKIT_USER_CONTENT_INJECT_TOP_FRAME;
   const auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
-  auto* script = world ? webkit_user_script_new_for_world(text.c_str(), frames, start, world, nullptr, nullptr)
-                       : webkit_user_script_new(text.c_str(), frames, start, nullptr, nullptr);
-  webkit_user_content_manager_add_script(content, script);
-  webkit_user_script_unref(script);
+  Handle<WebKitUserScript, webkit_user_script_unref> script(
+      world ? webkit_user_script_new_for_world(text.c_str(), frames, start, world, nullptr, nullptr)
+            : webkit_user_script_new(text.c_str(), frames, start, nullptr, nullptr));
+  webkit_user_content_manager_add_script(content, script.get());
 }
 
-GdkPixbuf* icon_pixbuf(const Icon& icon) {
+GObjectPtr<GdkPixbuf> icon_pixbuf(const Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.width <= 0) return nullptr;
-  auto* bytes = g_bytes_new(icon.rgba.data(), icon.rgba.size());
-  auto* pixbuf = gdk_pixbuf_new_from_bytes(bytes, GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4);
-  g_bytes_unref(bytes);
-  return pixbuf;
+  Handle<GBytes, g_bytes_unref> bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
+  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
+                                                         icon.height, icon.width * 4));
 }
 
 class GtkPlatform final : public Platform {
@@ -189,50 +185,46 @@ class GtkPlatform final : public Platform {
 
   std::optional<Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
                                      const std::string& url, const std::string& user_data_folder) override {
-    auto* w = new NativeWindow;
+    auto owned = std::make_unique<WebWindow>();
+    auto* w = owned.get();
     w->core = core;
     w->app = core->app.lock();
     w->resizable = config.resizable;
     w->maximizable = config.maximizable;
 
     auto cache = std::string(user_data_folder) + "/cache";
-    auto* data = webkit_website_data_manager_new("base-data-directory", user_data_folder.c_str(),
-                                                 "base-cache-directory", cache.c_str(), nullptr);
-    auto* context = webkit_web_context_new_with_website_data_manager(data);
-    g_object_unref(data);
+    GObjectPtr<WebKitWebsiteDataManager> data(webkit_website_data_manager_new(
+        "base-data-directory", user_data_folder.c_str(), "base-cache-directory", cache.c_str(), nullptr));
+    GObjectPtr<WebKitWebContext> context(webkit_web_context_new_with_website_data_manager(data.get()));
     std::string scheme(asset_scheme);
-    webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_asset,
+    webkit_web_context_register_uri_scheme(context.get(), scheme.c_str(), serve_asset,
                                            new std::weak_ptr<WindowCore>(core),
                                            [](gpointer data) { delete static_cast<std::weak_ptr<WindowCore>*>(data); });
-    auto* security = webkit_web_context_get_security_manager(context);
+    auto* security = webkit_web_context_get_security_manager(context.get());
     webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
-    auto* content = webkit_user_content_manager_new();
-    add_document_start_script(content, relay_script, bridge_world);
-    add_document_start_script(content, page_script);
-    add_document_start_script(content, window_label_script(core->label));
-    add_document_start_script(content, page_api_script);
-    for (const auto& script : config.init_scripts) add_document_start_script(content, script);
-    g_signal_connect(content, (std::string("script-message-received::") + bridge_world).c_str(),
+    GObjectPtr<WebKitUserContentManager> content(webkit_user_content_manager_new());
+    add_document_start_script(content.get(), relay_script, bridge_world);
+    add_document_start_script(content.get(), page_script);
+    add_document_start_script(content.get(), window_label_script(core->label));
+    add_document_start_script(content.get(), page_api_script);
+    for (const auto& script : config.init_scripts) add_document_start_script(content.get(), script);
+    g_signal_connect(content.get(), (std::string("script-message-received::") + bridge_world).c_str(),
                      G_CALLBACK(on_script_message), w);
-    webkit_user_content_manager_register_script_message_handler_in_world(content, bridge_world, bridge_world);
+    webkit_user_content_manager_register_script_message_handler_in_world(content.get(), bridge_world, bridge_world);
 
-    w->view = WEBKIT_WEB_VIEW(
-        g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
-    g_object_unref(context);
-    g_object_unref(content);
-    if (!w->view) {
-      delete w;
-      return create_webview_error("the web view could not be created");
-    }
+    // A floating reference, which the window sinks when it takes the view.
+    w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
+                                           content.get(), nullptr));
+    if (!w->view) return create_webview_error("the web view could not be created");
     apply_rendering_policy(w->view);
     g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
 
     w->window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk::give_own_group(GTK_WINDOW(w->window));
-    core->native = w;
+    core->native = std::move(owned);
     gtk_window_set_title(GTK_WINDOW(w->window), config.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(w->window), static_cast<int>(config.width), static_cast<int>(config.height));
     if (!config.resizable) {
@@ -241,10 +233,7 @@ class GtkPlatform final : public Platform {
     }
     gtk_window_set_resizable(GTK_WINDOW(w->window), config.resizable);
     if (config.center) gtk_window_set_position(GTK_WINDOW(w->window), GTK_WIN_POS_CENTER);
-    if (auto* icon = icon_pixbuf(w->app->settings.window_icon)) {
-      gtk_window_set_icon(GTK_WINDOW(w->window), icon);
-      g_object_unref(icon);
-    }
+    if (auto icon = icon_pixbuf(w->app->settings.window_icon)) gtk_window_set_icon(GTK_WINDOW(w->window), icon.get());
     gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
     g_signal_connect(w->window, "realize", G_CALLBACK(on_realize), w);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w);
@@ -258,15 +247,15 @@ class GtkPlatform final : public Platform {
   }
 
   void destroy(WindowCore& window) override {
-    if (window.native) gtk_widget_destroy(native(window).window);
+    if (window.native) gtk_widget_destroy(web_window(window).window);
   }
   std::optional<std::string> change(WindowCore& window, const WindowChange& change) override {
-    return gtk::change_window(native(window), change);
+    return gtk::change_window(web_window(window), change);
   }
-  WindowState state(WindowCore& window) override { return gtk::window_state(native(window)); }
+  WindowState state(WindowCore& window) override { return gtk::window_state(web_window(window)); }
   Monitors monitors() override { return gtk::all_monitors(); }
   void eval(WindowCore& window, const std::string& script) override {
-    webkit_web_view_evaluate_javascript(native(window).view, script.c_str(), static_cast<gssize>(script.size()),
+    webkit_web_view_evaluate_javascript(web_window(window).view, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, nullptr, nullptr);
   }
   void deliver(WindowCore& window, const Delivery& delivery) override {
@@ -277,7 +266,7 @@ class GtkPlatform final : public Platform {
     g_variant_dict_insert_value(&arguments, "document", g_variant_new_string(delivery.document.c_str()));
     g_variant_dict_insert_value(&arguments, "kind", g_variant_new_string(delivery.kind.c_str()));
     g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(delivery.text.c_str()));
-    webkit_web_view_call_async_javascript_function(native(window).view, receive.data(),
+    webkit_web_view_call_async_javascript_function(web_window(window).view, receive.data(),
                                                    static_cast<gssize>(receive.size()),
                                                    g_variant_dict_end(&arguments), bridge_world, nullptr, nullptr,
                                                    nullptr, nullptr);
@@ -290,28 +279,25 @@ class GtkPlatform final : public Platform {
     gtk::show_file_dialog(dialog, owner(parent), std::move(answer));
   }
 
-  // WebKitGTK has no fixed-version runtime to point at, and no Linux install
-  // ships "webview2-fixed-109": setting the variable here would only make the
-  // pre-flight check of every child process (new instances, window
-  // processes) look for a runtime that is not there and refuse to start.
-  void point_at_fixed_runtime(const std::string&) override {}
+  // WebKitGTK runs from no copy shipped with the program: pointing the
+  // children at one would only make the pre-flight check of every child
+  // process (new instances, window processes) look for a runtime that is not
+  // there and refuse to start.
+  void use_bundled_runtime(const std::string&) override {}
 
-  std::optional<std::string> open_url(const Settings& settings, const std::string& url) override {
-    if (settings.shell_open)
-      if (auto refusal = shell_open::check(*settings.shell_open, url)) return refusal;
+  std::optional<std::string> open_with_system(const std::string& url) override {
     if (url.find('\0') != std::string::npos) return "Scoped shell IO error: path contains NUL byte(s)";
-    GError* error = nullptr;
-    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &error)) return std::nullopt;
-    std::string reason = "Scoped shell IO error: " + std::string(error->message);
-    g_error_free(error);
-    return reason;
+    GError* failed = nullptr;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &failed)) return std::nullopt;
+    Handle<GError, g_error_free> error(failed);
+    return "Scoped shell IO error: " + std::string(error->message);
   }
 
   std::optional<std::string> local_data_folder() override { return g_get_user_data_dir(); }
 
  private:
   static GtkWindow* owner(WindowCore* parent) {
-    return parent && parent->native ? GTK_WINDOW(native(*parent).window) : nullptr;
+    return parent && parent->native ? GTK_WINDOW(web_window(*parent).window) : nullptr;
   }
 
   std::thread::id loop_thread_;

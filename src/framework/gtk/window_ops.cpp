@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "framework/gtk/handles.h"
 #include "framework/gtk/native_window.h"
 
 namespace kov::framework::gtk {
@@ -23,7 +24,7 @@ Overloaded(Visitors...) -> Overloaded<Visitors...>;
 
 int pixels(double logical) { return static_cast<int>(std::lround(logical)); }
 
-GdkWindow* realized(NativeWindow& w) {
+GdkWindow* realized(WebWindow& w) {
   gtk_widget_realize(w.window);
   return gtk_widget_get_window(w.window);
 }
@@ -32,7 +33,7 @@ GdkDevice* pointer(GtkWidget* widget) {
   return gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
 }
 
-void apply_size_limits(NativeWindow& w) {
+void apply_size_limits(WebWindow& w) {
   GdkGeometry geometry{};
   int mask = 0;
   if (w.min_size) {
@@ -50,14 +51,13 @@ void apply_size_limits(NativeWindow& w) {
 
 // The web view draws the page's own cursors on its own window; a cursor set
 // here lasts until the page changes it.
-void apply_cursor(NativeWindow& w) {
+void apply_cursor(WebWindow& w) {
   GdkWindow* gdk = gtk_widget_get_window(GTK_WIDGET(w.view));
   if (!gdk) return;
   GdkDisplay* display = gtk_widget_get_display(w.window);
-  GdkCursor* cursor = w.cursor_visible ? gdk_cursor_new_from_name(display, w.cursor_name.c_str())
-                                       : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR);
-  gdk_window_set_cursor(gdk, cursor);
-  if (cursor) g_object_unref(cursor);
+  GObjectPtr<GdkCursor> cursor(w.cursor_visible ? gdk_cursor_new_from_name(display, w.cursor_name.c_str())
+                                                : gdk_cursor_new_for_display(display, GDK_BLANK_CURSOR));
+  gdk_window_set_cursor(gdk, cursor.get());
 }
 
 // The script API's cursor names and the CSS names the cursor themes use.
@@ -80,7 +80,7 @@ constexpr auto cursor_names = std::to_array<std::pair<std::string_view, const ch
 // read from the header before anything is decoded.
 constexpr std::uint32_t max_icon_side = 1024;
 
-std::optional<std::string> set_icon(NativeWindow& w, const std::vector<std::uint8_t>& png) {
+std::optional<std::string> set_icon(WebWindow& w, const std::vector<std::uint8_t>& png) {
   static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
   if (png.size() < 24 || !std::equal(std::begin(signature), std::end(signature), png.begin()))
     return "the icon is not a PNG image";
@@ -89,22 +89,18 @@ std::optional<std::string> set_icon(NativeWindow& w, const std::vector<std::uint
   };
   if (side(16) == 0 || side(20) == 0 || side(16) > max_icon_side || side(20) > max_icon_side)
     return "the icon must measure from 1 to " + std::to_string(max_icon_side) + " pixels a side";
-  GError* error = nullptr;
-  GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("png", &error);
-  bool read = loader && gdk_pixbuf_loader_write(loader, png.data(), png.size(), &error);
-  if (loader) read = gdk_pixbuf_loader_close(loader, read ? &error : nullptr) && read;
-  std::optional<std::string> why;
-  if (GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr) {
-    gtk_window_set_icon(GTK_WINDOW(w.window), image);
-  } else {
-    why = "the icon cannot be read: " + std::string(error ? error->message : "no image");
-  }
-  if (error) g_error_free(error);
-  if (loader) g_object_unref(loader);
-  return why;
+  GError* failed = nullptr;
+  GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", &failed));
+  bool read = loader && gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &failed);
+  if (loader) read = gdk_pixbuf_loader_close(loader.get(), read ? &failed : nullptr) && read;
+  Handle<GError, g_error_free> error(failed);
+  GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;  // the loader's
+  if (!image) return "the icon cannot be read: " + std::string(error ? error->message : "no image");
+  gtk_window_set_icon(GTK_WINDOW(w.window), image);
+  return std::nullopt;
 }
 
-void center(NativeWindow& w) {
+void center(WebWindow& w) {
   GdkWindow* gdk = realized(w);
   GdkMonitor* monitor = gdk_display_get_monitor_at_window(gtk_widget_get_display(w.window), gdk);
   if (!monitor) return;
@@ -116,7 +112,7 @@ void center(NativeWindow& w) {
                   area.y + (area.height - frame.height) / 2);
 }
 
-void start_dragging(NativeWindow& w) {
+void start_dragging(WebWindow& w) {
   int x = 0, y = 0;
   gdk_device_get_position(pointer(w.window), nullptr, &x, &y);
   gtk_window_begin_move_drag(GTK_WINDOW(w.window), 1, x, y, GDK_CURRENT_TIME);
@@ -124,36 +120,34 @@ void start_dragging(NativeWindow& w) {
 
 // The system's print dialog, modal to the window alone; the page prints
 // once the user has chosen.
-void print(NativeWindow& w) {
+void print(WebWindow& w) {
   GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, GTK_WINDOW(w.window));
   gtk_window_group_add_window(gtk_window_get_group(GTK_WINDOW(w.window)), GTK_WINDOW(dialog));
   gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  g_object_ref(w.view);
+  // The dialog's answer holds the view until then.
   g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
-                     auto* view = static_cast<WebKitWebView*>(data);
+                     GObjectPtr<WebKitWebView> view(static_cast<WebKitWebView*>(data));
                      if (response == GTK_RESPONSE_OK) {
                        auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-                       WebKitPrintOperation* operation = webkit_print_operation_new(view);
-                       GtkPrintSettings* settings = gtk_print_unix_dialog_get_settings(unix_dialog);
-                       webkit_print_operation_set_print_settings(operation, settings);
-                       webkit_print_operation_set_page_setup(operation, gtk_print_unix_dialog_get_page_setup(unix_dialog));
-                       webkit_print_operation_print(operation);
-                       g_object_unref(settings);
-                       g_object_unref(operation);
+                       GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
+                       GObjectPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(unix_dialog));
+                       webkit_print_operation_set_print_settings(operation.get(), settings.get());
+                       webkit_print_operation_set_page_setup(operation.get(),
+                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
+                       webkit_print_operation_print(operation.get());
                      }
-                     g_object_unref(view);
                      gtk_widget_destroy(GTK_WIDGET(dialog));
                    }),
-                   w.view);
+                   g_object_ref(w.view));
   gtk_widget_show(dialog);
 }
 
-void toggle_maximize(NativeWindow& w) {
+void toggle_maximize(WebWindow& w) {
   if (gtk_window_is_maximized(GTK_WINDOW(w.window))) gtk_window_unmaximize(GTK_WINDOW(w.window));
   else gtk_window_maximize(GTK_WINDOW(w.window));
 }
 
-void act(NativeWindow& w, WindowAction action) {
+void act(WebWindow& w, WindowAction action) {
   GtkWindow* window = GTK_WINDOW(w.window);
   switch (action) {
     case WindowAction::Center: return center(w);
@@ -173,7 +167,7 @@ void act(NativeWindow& w, WindowAction action) {
   }
 }
 
-std::optional<std::string> set_flag(NativeWindow& w, WindowFlag flag, bool value) {
+std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
   GtkWindow* window = GTK_WINDOW(w.window);
   switch (flag) {
     case WindowFlag::Resizable:
@@ -232,7 +226,7 @@ std::optional<std::string> set_flag(NativeWindow& w, WindowFlag flag, bool value
   return std::nullopt;
 }
 
-void set_size(NativeWindow& w, const SetSize& size) {
+void set_size(WebWindow& w, const SetSize& size) {
   switch (size.which) {
     case SetSize::Which::Inner: {
       int width = pixels(size.size->width), height = pixels(size.size->height);
@@ -247,7 +241,7 @@ void set_size(NativeWindow& w, const SetSize& size) {
   apply_size_limits(w);
 }
 
-std::optional<std::string> set_cursor_icon(NativeWindow& w, const std::string& name) {
+std::optional<std::string> set_cursor_icon(WebWindow& w, const std::string& name) {
   auto found = std::find_if(cursor_names.begin(), cursor_names.end(), [&](const auto& c) { return c.first == name; });
   if (found == cursor_names.end()) return "unknown cursor icon `" + name + "`";
   w.cursor_name = found->second;
@@ -255,7 +249,7 @@ std::optional<std::string> set_cursor_icon(NativeWindow& w, const std::string& n
   return std::nullopt;
 }
 
-void set_cursor_position(NativeWindow& w, LogicalPosition at) {
+void set_cursor_position(WebWindow& w, LogicalPosition at) {
   int x = 0, y = 0;
   gdk_window_get_origin(realized(w), &x, &y);
   gdk_device_warp(pointer(w.window), gtk_widget_get_screen(w.window), x + pixels(at.x), y + pixels(at.y));
@@ -282,7 +276,7 @@ bool dark_theme(GtkWidget* widget) {
 
 }  // namespace
 
-void apply_functions(NativeWindow& w) {
+void apply_functions(WebWindow& w) {
   GdkWindow* gdk = gtk_widget_get_window(w.window);
   if (!gdk) return;
   int functions = GDK_FUNC_MOVE;
@@ -294,12 +288,11 @@ void apply_functions(NativeWindow& w) {
 }
 
 void give_own_group(GtkWindow* window) {
-  GtkWindowGroup* group = gtk_window_group_new();
-  gtk_window_group_add_window(group, window);
-  g_object_unref(group);  // the window holds it
+  GObjectPtr<GtkWindowGroup> group(gtk_window_group_new());
+  gtk_window_group_add_window(group.get(), window);  // the window holds it from here
 }
 
-std::optional<std::string> change_window(NativeWindow& w, const WindowChange& change) {
+std::optional<std::string> change_window(WebWindow& w, const WindowChange& change) {
   return std::visit(
       Overloaded{
           [&](WindowAction action) -> std::optional<std::string> {
@@ -334,7 +327,7 @@ std::optional<std::string> change_window(NativeWindow& w, const WindowChange& ch
       change);
 }
 
-WindowState window_state(NativeWindow& w) {
+WindowState window_state(WebWindow& w) {
   GtkWindow* window = GTK_WINDOW(w.window);
   WindowState state;
   const int scale = gtk_widget_get_scale_factor(w.window);

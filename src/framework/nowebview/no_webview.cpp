@@ -27,8 +27,8 @@ class NoWebView final : public Platform {
   void deliver(WindowCore&, const Delivery&) override {}
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void file_dialog(const FileDialog&, WindowCore*, FileDialogAnswer answer) override { answer({}); }
-  void point_at_fixed_runtime(const std::string&) override {}
-  std::optional<std::string> open_url(const Settings&, const std::string&) override {
+  void use_bundled_runtime(const std::string&) override {}
+  std::optional<std::string> open_with_system(const std::string&) override {
     return "Scoped shell IO error: this build has no system handler";
   }
   std::optional<std::string> local_data_folder() override { return std::nullopt; }

@@ -55,7 +55,7 @@ framework::Settings build_app_settings() {
   settings.version = VERSION;
   settings.identifier = IDENTIFIER;
   settings.windows.push_back(main_window_settings());
-  settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
+  settings.bundled_runtime_folder = FIXED_RUNTIME_FOLDER;
   settings.window_icon = {{DEFAULT_WINDOW_ICON.begin(), DEFAULT_WINDOW_ICON.end()},
                           DEFAULT_WINDOW_ICON_SIZE,
                           DEFAULT_WINDOW_ICON_SIZE};

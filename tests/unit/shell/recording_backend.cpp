@@ -108,8 +108,8 @@ class RecordingPlatform final : public framework::Platform {
            (dialog.directory ? " directory" : ""));
     answer({});
   }
-  void point_at_fixed_runtime(const std::string&) override {}
-  std::optional<std::string> open_url(const framework::Settings&, const std::string& url) override {
+  void use_bundled_runtime(const std::string&) override {}
+  std::optional<std::string> open_with_system(const std::string& url) override {
     std::lock_guard lock(recorded_->mutex);
     if (recorded_->open_refusal) return recorded_->open_refusal;
     recorded_->opened.push_back(url);

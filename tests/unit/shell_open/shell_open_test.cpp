@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/security/security.h"
+#include "recording_backend.h"
 
 namespace kov::framework::shell_open {
 namespace {
@@ -60,6 +61,21 @@ TEST(ShellOpen, CopiesShareOnePattern) {
   const Pattern copy = program_pattern();
   EXPECT_EQ(copy.text(), program_pattern().text());
   EXPECT_TRUE(copy.matches("tel:12"));
+}
+
+// The core checks every address before a back end is asked to open it.
+TEST(ShellOpen, TheCoreChecksBeforeTheBackEndOpens) {
+  Settings settings;
+  settings.shell_open = program_pattern();
+  test::RecordingApp app("unused", std::move(settings));
+
+  auto refused = app.app().open_url("ftp://example.com");
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->debug.find("failed regex validation"), std::string::npos) << refused->debug;
+  EXPECT_TRUE(app.recorded->opened.empty());
+
+  EXPECT_FALSE(app.app().open_url("https://example.com"));
+  EXPECT_EQ(app.recorded->opened, std::vector<std::string>{"https://example.com"});
 }
 
 }  // namespace
