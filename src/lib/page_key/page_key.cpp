@@ -4,9 +4,6 @@
 
 #include <kov/deployment.h>
 
-#include "lib/close/close_flag.h"
-#include "os/os.h"
-
 namespace kov::shell {
 
 std::string_view page_key() { return deployment::page_key; }
@@ -25,19 +22,5 @@ std::string startup_navigation_script(std::string_view url) {
 }
 
 void inject_page_key(const framework::Window& window, const framework::PageLoad&) { window.eval(page_key_script()); }
-
-std::optional<framework::Error> setup_app(framework::App app) {
-  app.manage(std::make_shared<CloseFlag>());
-
-  auto url = os::env_text("KOV_STARTUP_URL");
-  if (!url || url->empty()) return std::nullopt;
-  auto main = app.get_window("main");
-  if (!main) return std::nullopt;
-  if (auto title = os::env_text("KOV_STARTUP_TITLE")) main->set_title(*title);
-  main->set_resizable(true);
-  main->set_maximizable(true);
-  main->eval(startup_navigation_script(*url));
-  return std::nullopt;
-}
 
 }  // namespace kov::shell
