@@ -91,7 +91,7 @@ std::variant<std::string, Error> window_address(const WebviewUrl& url) {
   static const std::string stand_for = "https://" + std::string(asset_host);
   static const url::Url base = *url::Url::parse(stand_for + "/");
   auto resolved = url::Url::parse(url.value, &base);
-  if (!resolved) return Error{"InvalidUrl(" + std::string(text::debug_url_error(resolved.error())) + ")"};
+  if (!resolved) return Error{"InvalidUrl(" + std::string(url::name(resolved.error())) + ")"};
   if (resolved->scheme() == "data")
     return Error{"InvalidWindowUrl(" +
                  text::debug_text("data URLs are not supported without the `window-data-url` feature.") + ")"};

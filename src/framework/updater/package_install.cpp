@@ -1,14 +1,14 @@
-#include "package_install.h"
+#include "framework/updater/package_install.h"
 
 #include <filesystem>
 
-#include "events.h"
-#include "http_client.h"
-#include "http_status.h"
-#include "minisign.h"
-#include "package_archive.h"
-#include "piece_buffer.h"
-#include "update_error.h"
+#include "framework/updater/events.h"
+#include "framework/updater/http_client.h"
+#include "framework/updater/http_status.h"
+#include "framework/updater/minisign.h"
+#include "framework/updater/package_archive.h"
+#include "framework/updater/piece_buffer.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {

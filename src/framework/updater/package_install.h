@@ -1,9 +1,9 @@
 // Downloading, verifying and installing an offered update.
 #pragma once
 
-#include "settings.h"
-#include "update_check.h"
-#include "updater_host.h"
+#include "framework/updater/settings.h"
+#include "framework/updater/update_check.h"
+#include "framework/updater/updater_host.h"
 
 namespace kov::updater {
 

@@ -3,14 +3,16 @@
 #include <stdexcept>
 
 #include <kov/deployment.h>
+#include <kov/version.h>
 
 #include "framework/fatal/fatal.h"
 #include "framework/updater/version.h"
 #include "framework/url/url.h"
 #include "lib/security/security.h"
+#include "lib/settings/update_settings.h"
 #include "lib/settings/window_icon.h"
 #ifdef KOV_HAS_UPDATER
-#include "lib/update/start_updater.h"
+#include "framework/updater/app_host.h"
 #endif
 
 namespace kov::shell {
@@ -23,7 +25,7 @@ namespace {
 
 void parse_url(std::string_view text) {
   auto parsed = framework::url::Url::parse(text);
-  if (!parsed) unwrap_failed(text::debug_url_error(parsed.error()));
+  if (!parsed) unwrap_failed(framework::url::name(parsed.error()));
 }
 
 }  // namespace
@@ -45,14 +47,14 @@ framework::Settings build_app_settings() {
   parse_url(deployment::update_endpoint);
   parse_url(DEVELOPMENT_URL);
   try {
-    updater::parse_version(VERSION);
+    updater::parse_version(build::version);
   } catch (const std::invalid_argument& error) {
     unwrap_failed(error.what());
   }
 
   framework::Settings settings;
   settings.product_name = PRODUCT_NAME;
-  settings.version = VERSION;
+  settings.version = build::version;
   settings.identifier = IDENTIFIER;
   settings.windows.push_back(main_window_settings());
   settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
@@ -69,7 +71,7 @@ framework::Settings build_app_settings() {
   if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");
 #endif
 #ifdef KOV_HAS_UPDATER
-  settings.start_updater = updater_start(update_settings());
+  settings.start_updater = updater::start_on_app(update_settings());
 #endif
   return settings;
 }

@@ -13,7 +13,6 @@ namespace kov::shell {
 extern const framework::assets::AssetTable ASSET_TABLE;
 
 inline constexpr const char* PRODUCT_NAME = "Kovdesk";
-inline constexpr const char* VERSION = "2.0.1";
 inline constexpr const char* IDENTIFIER = "app.kovai.desktop";
 inline constexpr const char* DEVELOPMENT_URL = "http://127.0.0.1:5173/";
 inline constexpr const char* FIXED_RUNTIME_FOLDER = "webview2-fixed-109";

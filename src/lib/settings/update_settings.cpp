@@ -1,11 +1,11 @@
-#include "lib/update/update_settings.h"
+#include "lib/settings/update_settings.h"
 
 #include <kov/deployment.h>
 
 namespace kov::shell {
 
-UpdateSettings update_settings() {
-  UpdateSettings settings;
+updater::UpdaterConfig update_settings() {
+  updater::UpdaterConfig settings;
   settings.active = true;
   settings.dialog = true;
   settings.endpoints = {deployment::update_endpoint};
