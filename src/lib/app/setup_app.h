@@ -6,12 +6,13 @@
 #include <optional>
 
 #include "framework/core/app.h"
+#include "lib/app/startup_record.h"
 
 namespace kov::shell {
 
-// Registers close_flag, then in a process given a start-up URL turns "main"
-// into that URL's window: its title, resizable and maximizable, and a
-// navigation to the URL that first sets the page key.
-std::optional<framework::Error> setup_app(framework::App app);
+// Registers close_flag, then in a process given a start-up URL (the record's)
+// turns "main" into that URL's window: its title, resizable and maximizable,
+// and a navigation to the URL that first sets the page key.
+std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record);
 
 }  // namespace kov::shell
