@@ -7,9 +7,6 @@
 
 namespace kov::updater {
 
-// The updater's product token in its download requests.
-inline constexpr const char* user_agent = "kovdesk-updater";
-
 // Downloads the package (reporting progress to the pages), verifies its
 // signature before anything is written, unpacks it into a new temporary folder
 // and starts its installer, which ends the process. Returns when the package

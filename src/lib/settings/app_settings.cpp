@@ -56,6 +56,7 @@ framework::Settings build_app_settings() {
   settings.product_name = PRODUCT_NAME;
   settings.version = build::version;
   settings.identifier = IDENTIFIER;
+  settings.asset_host = ASSET_HOST;
   settings.windows.push_back(main_window_settings());
   settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
   settings.window_icon = {{DEFAULT_WINDOW_ICON.begin(), DEFAULT_WINDOW_ICON.end()},
@@ -65,6 +66,7 @@ framework::Settings build_app_settings() {
   auto grants = remote_ipc_grants();
   if (!grants) unwrap_failed("a default console address names no host");
   settings.remote_ipc = std::move(*grants);
+  settings.refusal_docs = {REMOTE_ACCESS_DOCS, REMOTE_ACCESS_SETTINGS_DOCS, ALLOWLIST_DOCS};
   settings.assets = &ASSET_TABLE;
 #ifdef KOV_HAS_SHELL_OPEN
   settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);

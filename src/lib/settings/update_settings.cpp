@@ -2,6 +2,8 @@
 
 #include <kov/deployment.h>
 
+#include "lib/settings/app_settings.h"
+
 namespace kov::shell {
 
 updater::UpdaterConfig update_settings() {
@@ -12,6 +14,7 @@ updater::UpdaterConfig update_settings() {
   settings.public_key = deployment::update_pubkey;
   settings.installer_arguments = {};
   settings.install_mode = updater::InstallMode::passive;
+  settings.user_agent = UPDATER_USER_AGENT;
   return settings;
 }
 
