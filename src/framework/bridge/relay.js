@@ -27,13 +27,23 @@
     else forward(text);
   });
 
+  // A document put in the page cache gets a new nonce when it shows again;
+  // until then its calls wait. Only the engine's own event counts, and the
+  // relay's listener runs before any the page can add.
+  window.addEventListener(
+    "pagehide",
+    (hiding) => {
+      if (hiding.isTrusted && hiding.persisted) nonce = null;
+    },
+    true,
+  );
+
   const deliver = (text) => document.dispatchEvent(new CustomEvent("kov:deliver", { detail: text }));
 
   Object.defineProperty(window, "receive", {
     value(of, kind, text) {
       if (kind === "begin") {
-        // A document restored from the page cache commits again and gets a
-        // new nonce.
+        // A document shown again from the page cache commits again.
         nonce = of;
         bound = Number(text);
         handler.postMessage(nonce + " load");
