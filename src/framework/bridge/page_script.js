@@ -78,7 +78,8 @@
   // waiting are refused as it goes there.
   addEventListener("pagehide", (hiding) => {
     if (!hiding.persisted) return;
-    for (const [id, entry] of pending) if (entry.pair < id) entry.settle("the page was put in the page cache before the call was answered");
+    const lost = "the page was put in the page cache before the call was answered";
+    for (const [id, entry] of pending) if (entry.pair < id) entry.settle(lost);  // the error ids
     pending.clear();
   });
 
