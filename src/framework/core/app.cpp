@@ -11,7 +11,6 @@
 #include "framework/bridge/bounds.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
-#include "framework/core/asset_origin.h"
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 #include "os/os.h"
@@ -228,7 +227,7 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   if (auto error = check_window_config(config)) return {std::nullopt, error};
   if (get_window(config.label))
     return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
-  auto address = window_address(config.url);
+  auto address = window_address(config.url, settings.asset_host);
   if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
 
   // The application local data folder is made for every window, also when
