@@ -4,7 +4,6 @@
 // give it: after every page load, and at start-up with the navigation of a
 // window process's "main" to its start-up URL.
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +24,6 @@ std::string startup_navigation_script(std::string_view url);
 void inject_page_key(const framework::Window& window, const framework::PageLoad& report);
 // Setup hook: registers close_flag, then in a process given a start-up URL
 // (the record's) turns "main" into that URL's window.
-std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record);
+Result<void, framework::Error> setup_app(framework::App app, const StartupRecord& record);
 
 }  // namespace kov::shell

@@ -30,6 +30,6 @@ int main(int argc, char** argv) {
   settings.start_updater = shell::updater_start(update);
 
   const auto error = framework::Definition().run(std::move(settings));
-  std::fprintf(stderr, "error while running the updater test: %s\n", error.debug.c_str());
+  std::fprintf(stderr, "error while running the updater test: %s\n", error.text.c_str());
   return 1;
 }
