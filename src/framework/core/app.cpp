@@ -11,7 +11,6 @@
 #include "framework/bridge/bounds.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
-#include "framework/core/asset_origin.h"
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 #include "os/os.h"
@@ -239,7 +238,7 @@ Result<Window, Error> AppCore::create_window_on_loop(const WindowConfig& config)
   if (auto checked = check_window_config(config); !checked) return fail(checked.error());
   if (get_window(config.label))
     return fail(make_error(ErrorKind::WindowLabelAlreadyExists, text::debug_text(config.label)));
-  auto address = window_address(config.url);
+  auto address = window_address(config.url, settings.asset_host);
   if (!address) return fail(address.error());
 
   // The application local data folder is made for every window, also when

@@ -76,7 +76,8 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   // The build's own checks first: a window that will not be built gets no
   // data folder, and the next one does not nest under one.
   if (!framework::is_valid_label(label)) return refused(framework::runtime_error("InvalidWindowLabel"));
-  if (const auto address = framework::window_address(config.url); !address) return refused(address.error());
+  const auto address = framework::window_address(config.url, app.settings().asset_host);
+  if (!address) return refused(address.error());
 
   PreparedDataDir data_dir;
   if (auto folders = app.state<WindowDataFolders>()) data_dir = folders->prepare(label);
