@@ -185,11 +185,11 @@ GObjectPtr<GdkPixbuf> icon_pixbuf(const Icon& icon) {
 
 class GtkPlatform final : public Platform {
  public:
-  std::optional<Error> init() override {
-    if (!gtk_init_check(nullptr, nullptr)) return runtime_error("CreateEventLoop(\"no display\")");
+  Result<void, Error> init() override {
+    if (!gtk_init_check(nullptr, nullptr)) return fail(runtime_error("CreateEventLoop(\"no display\")"));
     gtk::trap_x_errors();
     loop_thread_ = std::this_thread::get_id();
-    return std::nullopt;
+    return {};
   }
 
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
@@ -217,8 +217,8 @@ class GtkPlatform final : public Platform {
   }
   void quit_loop() override { gtk_main_quit(); }
 
-  std::optional<Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
-                                     const std::string& url, const std::string& user_data_folder) override {
+  Result<void, Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
+                                    const std::string& url, const std::string& user_data_folder) override {
     auto owned = std::make_unique<WebWindow>();
     auto* w = owned.get();
     w->core = core;
@@ -251,7 +251,7 @@ class GtkPlatform final : public Platform {
     // A floating reference, which the window sinks when it takes the view.
     w->view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context.get(), "user-content-manager",
                                            content.get(), nullptr));
-    if (!w->view) return create_webview_error("the web view could not be created");
+    if (!w->view) return fail(create_webview_error("the web view could not be created"));
     apply_rendering_policy(w->view);
     g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
     g_signal_connect(w->view, "notify::uri", G_CALLBACK(on_uri_changed), w);
@@ -277,7 +277,7 @@ class GtkPlatform final : public Platform {
 
     webkit_web_view_load_uri(w->view, url.c_str());
     gtk_widget_show_all(w->window);
-    return std::nullopt;
+    return {};
   }
 
   void destroy(WindowCore& window) override {

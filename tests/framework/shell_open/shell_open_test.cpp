@@ -70,11 +70,12 @@ TEST(ShellOpen, TheCoreChecksBeforeTheBackEndOpens) {
   test::RecordingApp app("unused", std::move(settings));
 
   auto refused = app.app().open_url("ftp://example.com");
-  ASSERT_TRUE(refused);
-  EXPECT_NE(refused->debug.find("failed regex validation"), std::string::npos) << refused->debug;
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, ErrorKind::Shell);
+  EXPECT_NE(refused.error().text.find("failed regex validation"), std::string::npos) << refused.error().text;
   EXPECT_TRUE(app.recorded->opened.empty());
 
-  EXPECT_FALSE(app.app().open_url("https://example.com"));
+  EXPECT_TRUE(app.app().open_url("https://example.com"));
   EXPECT_EQ(app.recorded->opened, std::vector<std::string>{"https://example.com"});
 }
 
