@@ -28,7 +28,7 @@ namespace {
 
 using namespace kov;
 
-// Nor does a fuzz run start new instances of itself.
+// A fuzz run starts no new instances of itself: the dispatcher refuses them.
 void dispatch(framework::Invoke call) {
   if (call.command() == "spawn_new_instance") return call.reject("no new instance in a fuzz run");
   shell::dispatch_command(std::move(call));
@@ -107,8 +107,8 @@ class Harness {
     return live.nonce;
   }
 
-  // Answers of command tasks come from the runtime's threads: waited for, within
-  // the run's timeout.
+  // Answers of command tasks come from the runtime's threads: waited for, a
+  // while within the run's timeout.
   void check_answered(const Sender& sender, const std::string& nonce, Ids ids) {
     const auto answers = [&] {
       std::lock_guard lock(app_.recorded->mutex);
