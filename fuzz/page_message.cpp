@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <thread>
@@ -73,12 +72,6 @@ const Sender senders[] = {
 
 class Harness {
  public:
-  Harness() {
-    // No window data folders: nothing goes to the disk.
-    ::unsetenv("WEBVIEW2_USER_DATA_FOLDER");
-    ::unsetenv("TAURI_WEBVIEW_DATA_DIRECTORY");
-  }
-
   void send(unsigned which, std::string_view tail) {
     const Sender& sender = senders[(which & 0x7F) % std::size(senders)];
     const auto nonce = document_of(sender);
