@@ -57,8 +57,8 @@ bool ends_the_run(const Sender& sender, const framework::PageMessage& read, cons
   if (!call || call->module != "Process" || (call->command != "exit" && call->command != "relaunch")) return false;
   const auto decision =
       framework::access::decide(sender.label, *framework::url::Url::parse(sender.address),
-                                *framework::url::Url::parse(framework::asset_origin), settings.remote_ipc,
-                                {*call->module, call->command});
+                                *framework::url::Url::parse(framework::asset_origin(settings.asset_host)),
+                                settings.remote_ipc, {*call->module, call->command}, settings.refusal_docs);
   return decision.route == framework::access::Route::ScriptApi;
 }
 
