@@ -51,7 +51,7 @@ class RecordingPlatform final : public framework::Platform {
   RecordingPlatform(std::shared_ptr<Recorded> recorded, std::string local_data)
       : recorded_(std::move(recorded)), local_data_(std::move(local_data)) {}
 
-  std::optional<framework::Error> init() override { return std::nullopt; }
+  Result<void, framework::Error> init() override { return {}; }
   bool on_loop_thread() const override { return true; }
   bool post(std::function<void()> work) override {
     work();
@@ -59,13 +59,13 @@ class RecordingPlatform final : public framework::Platform {
   }
   void run_loop() override {}
   void quit_loop() override {}
-  std::optional<framework::Error> create_window(const std::shared_ptr<WindowCore>& window,
-                                                const framework::WindowConfig& config, const std::string& url,
-                                                const std::string& user_data) override {
+  Result<void, framework::Error> create_window(const std::shared_ptr<WindowCore>& window,
+                                               const framework::WindowConfig& config, const std::string& url,
+                                               const std::string& user_data) override {
     std::lock_guard lock(recorded_->mutex);
     recorded_->built.push_back({config, url, user_data, window});
     live_.push_back(window);
-    return std::nullopt;
+    return {};
   }
   void destroy(WindowCore& w) override {
     std::shared_ptr<WindowCore> window;
@@ -146,7 +146,7 @@ framework::Window RecordingApp::add_window(const std::string& label) {
   framework::WindowConfig config;
   config.label = label;
   auto built = app().build_window(config);
-  return *built.window;
+  return built.value();
 }
 
 namespace {
@@ -166,8 +166,32 @@ std::string RecordingApp::commit(const std::string& label, const std::string& ad
   return window->document().nonce;
 }
 
+namespace {
+
+class RecordingReply final : public framework::Reply {
+ public:
+  RecordingReply(std::shared_ptr<Recorded> recorded, std::string label, std::string document)
+      : recorded_(std::move(recorded)), label_(std::move(label)), document_(std::move(document)) {}
+  void send(const std::string& text) override {
+    std::lock_guard lock(recorded_->mutex);
+    recorded_->deliveries.emplace_back(label_, framework::Delivery{document_, "settle", text});
+  }
+
+ private:
+  std::shared_ptr<Recorded> recorded_;
+  std::string label_;
+  std::string document_;
+};
+
+}  // namespace
+
+std::shared_ptr<framework::Reply> RecordingApp::reply(const std::string& label, std::string document) {
+  return std::make_shared<RecordingReply>(recorded, label, std::move(document));
+}
+
 void RecordingApp::post(const std::string& label, std::string_view message) {
-  core->on_page_message(core_of(*recorded, label), message);
+  core->on_page_message(core_of(*recorded, label), message,
+                        reply(label, std::string(message.substr(0, message.find(' ')))));
 }
 
 
