@@ -7,7 +7,6 @@
 // message); the rest is the message.
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 
@@ -53,12 +52,6 @@ const Sender senders[] = {
 
 class Harness {
  public:
-  Harness() {
-    // No window data folders: nothing goes to the disk.
-    ::unsetenv("WEBVIEW2_USER_DATA_FOLDER");
-    ::unsetenv("TAURI_WEBVIEW_DATA_DIRECTORY");
-  }
-
   void send(unsigned which, std::string_view tail) {
     const Sender& sender = senders[(which & 0x7F) % std::size(senders)];
     const auto nonce = document_of(sender);

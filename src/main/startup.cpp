@@ -20,7 +20,9 @@ void run(const std::vector<std::string>& args) {
         options.profile = std::move(choice.profile);
         primary_lock = std::move(choice.lock);
     }
-    if (!options.profile.empty()) hand_over_profile(options.profile);
+    shell::StartupRecord record;
+    if (!options.profile.empty()) record.profile_folder = hand_over_profile(options.profile);
+    if (!record.profile_folder) record.profile_folder = inherited_profile_folder();
 
     set_browser_arguments();
     search_fixed_runtime();
@@ -29,8 +31,10 @@ void run(const std::vector<std::string>& args) {
     write_report(compose_report(values, os::is_win7()));
 
     if (!preflight_checks_pass()) return;
-    hand_over_startup(options);
-    shell::run_app();
+    auto page = hand_over_startup(options);
+    record.startup_url = std::move(page.url);
+    record.startup_title = std::move(page.title);
+    shell::run_app(std::move(record));
 }
 
 }  // namespace kov::startup

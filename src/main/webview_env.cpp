@@ -29,9 +29,21 @@ void search_fixed_runtime() {
     if (auto found = find_fixed_runtime(executable.value())) os::set_env("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", *found);
 }
 
-void hand_over_startup(const StartupOptions& options) {
-    if (!options.startup_url.empty()) os::set_env("KOV_STARTUP_URL", os::from_text(options.startup_url));
-    if (!options.startup_title.empty()) os::set_env("KOV_STARTUP_TITLE", os::from_text(options.startup_title));
+namespace {
+
+// The option, set for the children; or the value inherited from the parent.
+std::optional<std::string> hand_over(std::string_view name, const std::string& option) {
+    if (option.empty()) return os::env_text(name);
+    os::set_env(name, os::from_text(option));
+    return option;
+}
+
+}  // namespace
+
+StartupPage hand_over_startup(const StartupOptions& options) {
+    auto url = hand_over("KOV_STARTUP_URL", options.startup_url);
+    auto title = hand_over("KOV_STARTUP_TITLE", options.startup_title);
+    return {url.value_or(""), std::move(title)};
 }
 
 }  // namespace kov::startup

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the start-up tells WebView2, the shell and child processes through the
-// process environment.
+// What the start-up tells WebView2 and the child processes through the
+// process environment, and what of it the shell takes as values.
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "main/options.h"
@@ -26,7 +27,16 @@ std::optional<os::OsString> find_fixed_runtime(const os::OsString& executable);
 // text), sets it to the fixed runtime found around this executable, if any.
 void search_fixed_runtime();
 
-// KOV_STARTUP_URL and KOV_STARTUP_TITLE from the non-empty options.
-void hand_over_startup(const StartupOptions& options);
+// The start-up page the shell shows.
+struct StartupPage {
+    std::string url;                   // empty: none
+    std::optional<std::string> title;  // none: the product name stays
+};
+
+// KOV_STARTUP_URL and KOV_STARTUP_TITLE from the non-empty options, for the
+// child processes. The page: each non-empty option, else the value the
+// parent process handed down in its variable (as text; one that is not
+// Unicode counts as absent).
+StartupPage hand_over_startup(const StartupOptions& options);
 
 }  // namespace kov::startup

@@ -233,17 +233,17 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
 
   // The application local data folder is made for every window, also when
-  // WEBVIEW2_USER_DATA_FOLDER sends the web view's data elsewhere.
+  // the window's own folder takes the web view's data elsewhere.
   auto base = platform->local_data_folder();
   if (!base) return {std::nullopt, create_webview_error("no local data folder")};
   auto local = (std::filesystem::path(*base) / settings.identifier).string();
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
   if (failed) return {std::nullopt, create_webview_error(local + ": " + failed.message())};
-  // Read through the OS layer: command tasks set this variable on worker
-  // threads, and only the OS layer serialises the process environment.
-  const auto chosen = os::env_text("WEBVIEW2_USER_DATA_FOLDER");
-  std::string user_data = chosen && !chosen->empty() ? *chosen : local;
+  // A window without a folder of its own shares the one given last, the way
+  // WebView2 lets one variable name the data folder of every later window.
+  std::string user_data = !config.data_folder.empty() ? config.data_folder : last_data_folder_;
+  if (user_data.empty()) user_data = local;
 
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;
@@ -259,6 +259,7 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
     std::erase(windows_, window);
     return {std::nullopt, error};
   }
+  if (!config.data_folder.empty()) last_data_folder_ = config.data_folder;
   return {Window(window), std::nullopt};
 }
 

@@ -125,6 +125,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   };
   std::vector<Listener> listeners_;
   ListenerId next_listener_ = 1;
+  // The data folder of the last window built with one. Event loop only.
+  std::string last_data_folder_;
   ThreadPool pool_;
 };
 

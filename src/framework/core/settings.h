@@ -37,6 +37,9 @@ struct WindowConfig {
   bool resizable = true;
   bool maximizable = true;
   bool center = false;
+  // The web view's browser data folder. Empty: the folder the last window
+  // built with one was given, else the application local data folder.
+  std::string data_folder;
   // Run at the start of every document, after the framework page script.
   std::vector<std::string> init_scripts;
 };

@@ -1,21 +1,33 @@
 #include "lib/app/run_app.h"
 
+#include <memory>
+
 #include "framework/core/app.h"
 #include "framework/fatal/fatal.h"
 #include "lib/close/confirm_window_close.h"
 #include "lib/commands/dispatch_command.h"
 #include "lib/page_key/page_key.h"
 #include "lib/settings/app_settings.h"
+#include "lib/windows/window_data_dir.h"
 
 namespace kov::shell {
 
-void run_app() {
+void run_app(StartupRecord record) {
+  auto settings = build_app_settings();
+  if (record.profile_folder) {
+    const auto folder = os::to_text(*record.profile_folder).value_or("");
+    for (auto& window : settings.windows) window.data_folder = folder;
+  }
+
   framework::Definition app;
   app.on_page_load(inject_page_key);
   app.on_window_event(confirm_window_close);
-  app.setup(setup_app);
+  app.setup([record = std::move(record)](framework::App running) {
+    running.manage(std::make_shared<WindowDataFolders>(record.profile_folder));
+    return setup_app(running, record);
+  });
   app.invoke_handler(dispatch_command);
-  auto error = app.run(build_app_settings());
+  auto error = app.run(std::move(settings));
   fatal::fail("error while running tauri application: " + error.debug);
 }
 

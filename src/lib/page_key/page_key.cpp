@@ -5,7 +5,6 @@
 #include <kov/deployment.h>
 
 #include "lib/close/close_flag.h"
-#include "os/os.h"
 
 namespace kov::shell {
 
@@ -26,17 +25,16 @@ std::string startup_navigation_script(std::string_view url) {
 
 void inject_page_key(const framework::Window& window, const framework::PageLoad&) { window.eval(page_key_script()); }
 
-std::optional<framework::Error> setup_app(framework::App app) {
+std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record) {
   app.manage(std::make_shared<CloseFlag>());
 
-  auto url = os::env_text("KOV_STARTUP_URL");
-  if (!url || url->empty()) return std::nullopt;
+  if (record.startup_url.empty()) return std::nullopt;
   auto main = app.get_window("main");
   if (!main) return std::nullopt;
-  if (auto title = os::env_text("KOV_STARTUP_TITLE")) main->set_title(*title);
+  if (record.startup_title) main->set_title(*record.startup_title);
   main->set_resizable(true);
   main->set_maximizable(true);
-  main->eval(startup_navigation_script(*url));
+  main->eval(startup_navigation_script(record.startup_url));
   return std::nullopt;
 }
 

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "framework/core/app.h"
+#include "lib/app/startup_record.h"
 
 namespace kov::shell {
 
@@ -23,7 +24,7 @@ std::string startup_navigation_script(std::string_view url);
 // Page-load hook: sets the page key in the reporting window.
 void inject_page_key(const framework::Window& window, const framework::PageLoad& report);
 // Setup hook: registers close_flag, then in a process given a start-up URL
-// turns "main" into that URL's window.
-std::optional<framework::Error> setup_app(framework::App app);
+// (the record's) turns "main" into that URL's window.
+std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record);
 
 }  // namespace kov::shell

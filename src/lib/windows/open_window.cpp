@@ -1,7 +1,5 @@
 #include "lib/windows/open_window.h"
 
-#include <mutex>
-
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 #include "lib/page_key/page_key.h"
@@ -24,11 +22,6 @@ void bring_forward(const framework::Window& window, const std::string& label) {
   window.set_focus();
   os::write_stdout("窗口已经打开 " + label + "\n");
 }
-
-// Serialises choosing a data folder with building the window on it: the web
-// view reads WEBVIEW2_USER_DATA_FOLDER when the event loop creates it, so a
-// second call must not move the variable before then.
-std::mutex build_order;
 
 }  // namespace
 
@@ -83,13 +76,15 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   const auto address = framework::window_address(config.url);
   if (auto* error = std::get_if<framework::Error>(&address)) return refused(*error);
 
-  std::lock_guard lock(build_order);
-  const auto data_dir = prepare_window_data_dir(label);
+  PreparedDataDir data_dir;
+  if (auto folders = app.state<WindowDataFolders>()) data_dir = folders->prepare(label);
+  if (const auto& folder = data_dir.folder()) config.data_folder = os::to_text(*folder).value_or("");
   auto built = app.build_window(std::move(config));
   if (built.error) {
     data_dir.undo();
     return refused(*built.error);
   }
+  data_dir.keep();
   return OpenWindowResult::CreatedNew;
 }
 

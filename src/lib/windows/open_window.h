@@ -1,6 +1,7 @@
 #pragma once
 
-// The command body that opens a console window: in this process, or on
+// The command body that opens a console window: in this process, on a data
+// folder from the application's WindowDataFolders (window_data_dir.h), or on
 // Windows 7 in a window process of its own.
 
 #include <cstdint>

@@ -23,20 +23,21 @@ std::string label_folder(std::string_view label) {
   return text::encode_folder_name(label);
 }
 
-void PreparedDataDir::undo() const {
-  if (!changed_) return;
-  if (previous_) {
-    os::set_env("WEBVIEW2_USER_DATA_FOLDER", *previous_);
-  } else {
-    os::remove_env("WEBVIEW2_USER_DATA_FOLDER");
-  }
-  for (const auto& folder : made_)
-    if (os::remove_dir(folder)) break;  // the web view has put something there
+void PreparedDataDir::keep() const {
+  if (owner_ && folder_) owner_->keep(*folder_);
 }
 
-PreparedDataDir prepare_window_data_dir(const std::string& label) {
-  auto previous = os::env("WEBVIEW2_USER_DATA_FOLDER");
-  auto base = previous ? previous : os::env("TAURI_WEBVIEW_DATA_DIRECTORY");
+void PreparedDataDir::undo() const {
+  for (const auto& folder : made_)
+    if (os::remove_dir(folder)) break;  // something else has put files there
+}
+
+PreparedDataDir WindowDataFolders::prepare(const std::string& label) {
+  std::optional<os::OsString> base;
+  {
+    std::lock_guard lock(mutex_);
+    base = base_;
+  }
   if (!base) return {};
   const auto folder = os::join(os::join(*base, os::from_text("webviews")), os::from_text(label_folder(label)));
 
@@ -44,9 +45,14 @@ PreparedDataDir prepare_window_data_dir(const std::string& label) {
   for (auto missing = std::optional(folder); missing && !missing->empty() && !os::has_metadata(*missing);
        missing = os::parent(*missing))
     made.push_back(*missing);
-  (void)os::create_dir_all(folder);  // the web view copes with a missing folder
+  (void)os::create_dir_all(folder);
+  return {this, folder, std::move(made)};
+}
+
+void WindowDataFolders::keep(const os::OsString& folder) {
+  std::lock_guard lock(mutex_);
+  base_ = folder;
   os::set_env("WEBVIEW2_USER_DATA_FOLDER", folder);
-  return {std::move(previous), std::move(made)};
 }
 
 }  // namespace kov::shell

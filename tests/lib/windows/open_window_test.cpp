@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/page_key/page_key.h"
+#include "lib/windows/window_data_dir.h"
 #include "recording_backend.h"
 #include "test_support.h"
 
@@ -27,22 +28,30 @@ WindowProcessSystem not_win7() {
   return system;
 }
 
-// Both data-folder variables under the test's control.
-struct DataFolderEnv {
-  DataFolderEnv(std::optional<os::OsString> webview2, std::optional<os::OsString> tauri)
-      : webview2_("WEBVIEW2_USER_DATA_FOLDER", webview2), tauri_("TAURI_WEBVIEW_DATA_DIRECTORY", tauri) {}
-  ScopedEnv webview2_, tauri_;
-};
-
 class OpenWindowTest : public ::testing::Test {
  protected:
+  // A run of its own whose window data folders start at `base`.
+  test::RecordingApp& new_run(std::optional<os::OsString> base, std::string local_data = {}) {
+    runs_.push_back(std::make_unique<test::RecordingApp>(local_data.empty() ? text_of(local.path()) : local_data));
+    runs_.back()->app().manage(std::make_shared<WindowDataFolders>(std::move(base)));
+    return *runs_.back();
+  }
+
   TempDir local;
   TempDir profile;
-  test::RecordingApp app{text_of(local.path())};
+  // The variables as the start-up left them; only the children read them.
+  ScopedEnv webview2{"WEBVIEW2_USER_DATA_FOLDER", profile.path()};
+  ScopedEnv tauri{"TAURI_WEBVIEW_DATA_DIRECTORY", profile.path()};
+
+ private:
+  std::vector<std::unique_ptr<test::RecordingApp>> runs_;
+
+ protected:
+  // The run of most tests: its folders start at the profile folder.
+  test::RecordingApp& app = new_run(profile.path());
 };
 
 TEST_F(OpenWindowTest, CreatesThenBringsForwardTheSameLabel) {
-  DataFolderEnv env(profile.path(), profile.path());
   EXPECT_EQ(answer(open_window(app.app(), "admin_window", "http://localhost:8080/manage", "管理后台", not_win7())),
             "created_new");
   ASSERT_EQ(app.recorded->built.size(), 1u);
@@ -55,6 +64,8 @@ TEST_F(OpenWindowTest, CreatesThenBringsForwardTheSameLabel) {
   EXPECT_FALSE(built.config.center);
   EXPECT_EQ(built.config.init_scripts, std::vector<std::string>{page_key_script()});
   EXPECT_EQ(built.url, "http://localhost:8080/manage");
+  EXPECT_EQ(built.config.data_folder, text_of(profile / "webviews/admin_window"));
+  EXPECT_EQ(built.user_data_folder, built.config.data_folder);
 
   // Another address and title change nothing of the open window.
   ::testing::internal::CaptureStdout();
@@ -68,13 +79,13 @@ TEST_F(OpenWindowTest, CreatesThenBringsForwardTheSameLabel) {
 }
 
 TEST_F(OpenWindowTest, EachNewWindowNestsItsDataFolderUnderThePreviousOne) {
-  DataFolderEnv env(profile.path(), profile.path());
   ASSERT_EQ(answer(open_window(app.app(), "admin_window", "http://localhost/a", "a", not_win7())), "created_new");
   EXPECT_TRUE(os::has_metadata(profile / "webviews/admin_window"));
   ASSERT_EQ(answer(open_window(app.app(), "chat_window", "http://localhost/c", "c", not_win7())), "created_new");
   const auto chat = profile / "webviews/admin_window/webviews/chat_window";
   EXPECT_TRUE(os::has_metadata(chat));
   EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), chat);
+  EXPECT_EQ(app.recorded->built.back().user_data_folder, text_of(chat));
 
   // Reopened after closing: a new, deeper folder.
   app.app().get_window("admin_window")->close();
@@ -86,21 +97,37 @@ TEST_F(OpenWindowTest, EachNewWindowNestsItsDataFolderUnderThePreviousOne) {
   EXPECT_EQ(os::env("TAURI_WEBVIEW_DATA_DIRECTORY"), profile.path());
 }
 
+// The variable is written for the children, never read: the run's own
+// folders decide.
 TEST_F(OpenWindowTest, DataFolderBase) {
   {
-    DataFolderEnv env(std::nullopt, profile.path());
+    ScopedEnv variable("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
     ASSERT_EQ(answer(open_window(app.app(), "first", "", "", not_win7())), "created_new");
     EXPECT_TRUE(os::has_metadata(profile / "webviews/first"));
     EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile / "webviews/first");
+    ScopedEnv elsewhere("WEBVIEW2_USER_DATA_FOLDER", local.path());
     ASSERT_EQ(answer(open_window(app.app(), "second", "", "", not_win7())), "created_new");
     EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), profile / "webviews/first/webviews/second");
   }
   {
-    DataFolderEnv env(std::nullopt, std::nullopt);
-    EXPECT_EQ(answer(open_window(app.app(), "third", "", "", not_win7())), "created_new");
+    ScopedEnv variable("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
+    auto& no_profile = new_run(std::nullopt);
+    EXPECT_EQ(answer(open_window(no_profile.app(), "third", "", "", not_win7())), "created_new");
     EXPECT_FALSE(os::env("WEBVIEW2_USER_DATA_FOLDER"));
     EXPECT_FALSE(os::has_metadata(profile / "webviews/third"));
+    EXPECT_EQ(no_profile.recorded->built.back().config.data_folder, "");
   }
+}
+
+// A window built without a folder of its own (as the script API builds
+// them) opens on the folder of the last console window, as it would under
+// WebView2's variable.
+TEST_F(OpenWindowTest, AWindowWithoutAFolderSharesTheLastOne) {
+  ASSERT_EQ(answer(open_window(app.app(), "admin_window", "", "", not_win7())), "created_new");
+  framework::WindowConfig config;
+  config.label = "script_window";
+  ASSERT_FALSE(app.app().build_window(config).error);
+  EXPECT_EQ(app.recorded->built.back().user_data_folder, text_of(profile / "webviews/admin_window"));
 }
 
 // A window that will not be built gets no data folder, and the variable
@@ -130,24 +157,25 @@ TEST_F(OpenWindowTest, RefusalsMakeNoFolder) {
   for (const auto& c : cases) {
     for (const bool webview2_set : {true, false}) {
       TempDir base;
-      DataFolderEnv env(webview2_set ? std::optional(base.path()) : std::nullopt, base.path());
-      EXPECT_EQ(answer(open_window(app.app(), c.label, c.url, "t", not_win7())), "error: " + c.error) << c.url;
+      ScopedEnv variable("WEBVIEW2_USER_DATA_FOLDER", webview2_set ? std::optional(base.path()) : std::nullopt);
+      auto& run = new_run(base.path());
+      EXPECT_EQ(answer(open_window(run.app(), c.label, c.url, "t", not_win7())), "error: " + c.error) << c.url;
       EXPECT_FALSE(os::has_metadata(base / "webviews")) << c.label << " " << c.url;
       EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), webview2_set ? std::optional(base.path()) : std::nullopt)
           << c.label << " " << c.url;
+      EXPECT_TRUE(run.recorded->built.empty());
+      EXPECT_TRUE(run.app().windows().empty());
     }
   }
-  EXPECT_TRUE(app.recorded->built.empty());
-  EXPECT_TRUE(app.app().windows().empty());
 }
 
 // A build that fails after its folder was made (here the local data folder
 // cannot be made) takes the folder and the variable back.
 TEST_F(OpenWindowTest, ABuildThatFailsLateLeavesNothingBehind) {
   test::make_file(local / "file");
-  test::RecordingApp broken{text_of(local / "file/below")};
+  auto& broken = new_run(profile.path(), text_of(local / "file/below"));
   for (const bool webview2_set : {true, false}) {
-    DataFolderEnv env(webview2_set ? std::optional(profile.path()) : std::nullopt, profile.path());
+    ScopedEnv variable("WEBVIEW2_USER_DATA_FOLDER", webview2_set ? std::optional(profile.path()) : std::nullopt);
     const auto got = answer(open_window(broken.app(), "chat_window", "http://localhost/", "t", not_win7()));
     EXPECT_TRUE(got.starts_with("error: failed to create window 'chat_window': Runtime(CreateWebview(")) << got;
     EXPECT_FALSE(os::has_metadata(profile / "webviews"));
@@ -184,12 +212,12 @@ TEST_F(OpenWindowTest, EveryLabelGetsAFolderOfItsOwnInsideWebviews) {
   std::vector<os::OsString> folders;
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const auto& [label, folder] = cases[i];
-    DataFolderEnv env(profile.path(), profile.path());
-    ASSERT_EQ(answer(open_window(app.app(), label, "http://localhost/", "t", not_win7())), "created_new") << label;
+    auto& run = new_run(profile.path());
+    ASSERT_EQ(answer(open_window(run.app(), label, "http://localhost/", "t", not_win7())), "created_new") << label;
     const auto made = os::env("WEBVIEW2_USER_DATA_FOLDER");
     EXPECT_EQ(made, os::join(webviews, os::from_text(folder))) << label;
     ASSERT_TRUE(made && os::has_metadata(*made)) << label;
-    EXPECT_EQ(app.recorded->built.back().user_data_folder, text_of(*made)) << label;
+    EXPECT_EQ(run.recorded->built.back().user_data_folder, text_of(*made)) << label;
     test::make_file(os::join(*made, os::from_text("window" + std::to_string(i))));
     folders.push_back(*made);
   }
@@ -201,13 +229,13 @@ TEST_F(OpenWindowTest, EveryLabelGetsAFolderOfItsOwnInsideWebviews) {
 }
 
 TEST_F(OpenWindowTest, AddressesNotStartingWithLowerCaseHttpAreAppPaths) {
-  DataFolderEnv env(std::nullopt, std::nullopt);
-  ASSERT_EQ(answer(open_window(app.app(), "a", "index.html", "", not_win7())), "created_new");
-  ASSERT_EQ(answer(open_window(app.app(), "b", "Https://localhost/x", "", not_win7())), "created_new");
-  ASSERT_EQ(app.recorded->built.size(), 2u);
-  EXPECT_EQ(app.recorded->built[0].config.url.kind, framework::WebviewUrl::Kind::App);
-  EXPECT_EQ(app.recorded->built[1].config.url.kind, framework::WebviewUrl::Kind::App);
-  EXPECT_EQ(app.recorded->built[1].url, "https://localhost/x");
+  auto& run = new_run(std::nullopt);
+  ASSERT_EQ(answer(open_window(run.app(), "a", "index.html", "", not_win7())), "created_new");
+  ASSERT_EQ(answer(open_window(run.app(), "b", "Https://localhost/x", "", not_win7())), "created_new");
+  ASSERT_EQ(run.recorded->built.size(), 2u);
+  EXPECT_EQ(run.recorded->built[0].config.url.kind, framework::WebviewUrl::Kind::App);
+  EXPECT_EQ(run.recorded->built[1].config.url.kind, framework::WebviewUrl::Kind::App);
+  EXPECT_EQ(run.recorded->built[1].url, "https://localhost/x");
 }
 
 // The Windows 7 road, with the version and the process start put in.
@@ -239,7 +267,6 @@ std::vector<os::OsString> native(std::initializer_list<const char*> texts) {
 }
 
 TEST_F(OpenWindowTest, OnWindows7ConsolesOpenInAWindowProcess) {
-  DataFolderEnv env(profile.path(), profile.path());
   Win7 win7;
   // The address is passed on unchecked, also one the in-process road refuses.
   EXPECT_EQ(answer(open_window(app.app(), "chat_window", "http", "", win7.system())), "spawned_process");

@@ -70,12 +70,26 @@ TEST(BrowserArguments, ReplaceWhateverWasInherited) {
 TEST(StartupHandOver, EmptyOptionsLeaveInheritedValues) {
     ScopedEnv url("KOV_STARTUP_URL", os::from_text("https://inherited.example/"));
     ScopedEnv title("KOV_STARTUP_TITLE", std::nullopt);
-    hand_over_startup({.startup_title = "Kovdesk - 管理后台"});
+    auto page = hand_over_startup({.startup_title = "Kovdesk - 管理后台"});
     EXPECT_EQ(os::env_text("KOV_STARTUP_URL"), "https://inherited.example/");
     EXPECT_EQ(os::env_text("KOV_STARTUP_TITLE"), "Kovdesk - 管理后台");
-    hand_over_startup({.startup_url = "https://chat.example/"});
+    EXPECT_EQ(page.url, "https://inherited.example/");
+    EXPECT_EQ(page.title, "Kovdesk - 管理后台");
+    page = hand_over_startup({.startup_url = "https://chat.example/"});
     EXPECT_EQ(os::env_text("KOV_STARTUP_URL"), "https://chat.example/");
     EXPECT_EQ(os::env_text("KOV_STARTUP_TITLE"), "Kovdesk - 管理后台");
+    EXPECT_EQ(page.url, "https://chat.example/");
+    EXPECT_EQ(page.title, "Kovdesk - 管理后台");
+}
+
+// Neither given nor inherited: no page; an inherited empty title is a title.
+TEST(StartupHandOver, AbsentAndEmptyInheritedValues) {
+    ScopedEnv url("KOV_STARTUP_URL", std::nullopt);
+    ScopedEnv title("KOV_STARTUP_TITLE", os::OsString());
+    const auto page = hand_over_startup({});
+    EXPECT_EQ(page.url, "");
+    EXPECT_EQ(page.title, "");
+    EXPECT_EQ(os::env("KOV_STARTUP_URL"), std::nullopt);
 }
 
 }  // namespace

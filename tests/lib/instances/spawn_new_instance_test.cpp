@@ -14,11 +14,15 @@ namespace {
 using test::ScopedEnv;
 using test::TempDir;
 
-// Waits, bounded, for the probe to leave its record.
+// Waits, bounded, for the probe to leave its record. The probe puts it in
+// place in one step, yet under Wine it can be seen a moment before it reads in
+// full; a record is never empty.
 std::optional<std::string> wait_for_record(const os::OsString& path) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (os::has_metadata(path)) return test::read_file(path);
+    if (os::has_metadata(path)) {
+      if (auto record = test::read_file(path); !record.empty()) return record;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return std::nullopt;

@@ -108,8 +108,6 @@ TEST_F(DispatchTest, TaskArgumentsAreReadInOrderAndTheFirstBadOneRejects) {
 }
 
 TEST_F(DispatchTest, OpenWindowAnswersWithItsResult) {
-  test::ScopedEnv webview2("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
-  test::ScopedEnv tauri("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
   if (os::is_win7()) GTEST_SKIP() << "Windows 7 opens consoles in window processes";
   const nlohmann::json args = {{"label", "admin_window"}, {"url", "http://localhost/manage"}, {"title", "t"}};
   EXPECT_EQ(call("open_window", args).value, "created_new");

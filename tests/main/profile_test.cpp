@@ -85,8 +85,9 @@ TEST(ProfileHandOver, MakesTheFolderAndNamesItInBothVariables) {
     ScopedEnv a("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
     ScopedEnv b("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
 
-    hand_over_profile("../escape");
+    const auto handed = hand_over_profile("../escape");
     const os::OsString folder = appdata / "app.kovai.desktop/profiles/..%2Fescape";
+    EXPECT_EQ(handed, folder);
     EXPECT_TRUE(os::has_metadata(folder));
     EXPECT_FALSE(os::has_metadata(appdata / "app.kovai.desktop/escape"));
     EXPECT_EQ(os::env("TAURI_WEBVIEW_DATA_DIRECTORY"), folder);
@@ -98,7 +99,7 @@ TEST(ProfileHandOver, WithoutApplicationDataOnlyTheProfileIsStored) {
     NoAppData none;
     ScopedEnv a("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
     ScopedEnv b("WEBVIEW2_USER_DATA_FOLDER", os::from_text("inherited"));
-    hand_over_profile("work");
+    EXPECT_EQ(hand_over_profile("work"), std::nullopt);
     EXPECT_EQ(shell::current_profile(), "work");
     EXPECT_EQ(os::env("TAURI_WEBVIEW_DATA_DIRECTORY"), std::nullopt);
     EXPECT_EQ(os::env_text("WEBVIEW2_USER_DATA_FOLDER"), "inherited");
@@ -110,9 +111,33 @@ TEST(ProfileHandOver, FolderThatIsNotUnicodeSetsEmptyVariables) {
     ScopedEnv env("APPDATA", appdata);
     ScopedEnv a("TAURI_WEBVIEW_DATA_DIRECTORY", std::nullopt);
     ScopedEnv b("WEBVIEW2_USER_DATA_FOLDER", std::nullopt);
-    hand_over_profile("default");
+    EXPECT_EQ(hand_over_profile("default"), os::OsString());
     EXPECT_EQ(os::env("TAURI_WEBVIEW_DATA_DIRECTORY"), os::OsString());
     EXPECT_EQ(os::env("WEBVIEW2_USER_DATA_FOLDER"), os::OsString());
+}
+
+// A start without a profile folder of its own keeps the one its parent
+// process handed down.
+TEST(InheritedProfileFolder, TheWebView2VariableFirst) {
+    struct Case {
+        std::optional<const char*> webview2, tauri, folder;
+    };
+    const Case cases[] = {
+        {"w", "t", "w"},
+        {"", "t", ""},
+        {std::nullopt, "t", "t"},
+        {std::nullopt, "", ""},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    const auto native = [](std::optional<const char*> text) -> std::optional<os::OsString> {
+        if (!text) return std::nullopt;
+        return os::from_text(*text);
+    };
+    for (const auto& c : cases) {
+        ScopedEnv webview2("WEBVIEW2_USER_DATA_FOLDER", native(c.webview2));
+        ScopedEnv tauri("TAURI_WEBVIEW_DATA_DIRECTORY", native(c.tauri));
+        EXPECT_EQ(inherited_profile_folder(), native(c.folder)) << c.webview2.value_or("absent");
+    }
 }
 
 }  // namespace
