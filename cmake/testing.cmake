@@ -27,10 +27,15 @@ function(kov_add_gtest name)
 endfunction()
 
 # Adds every immediate subfolder of the current source folder that has a
-# CMakeLists.txt, so that modules can be added without editing their parent.
+# CMakeLists.txt, so that modules can be added without editing their parent;
+# kov_add_module_folders(EXCLUDE a b) leaves those folders out.
 function(kov_add_module_folders)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE" ${ARGN})
   file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM children ${ARG_EXCLUDE})
+  endif()
   foreach(child ${children})
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})

@@ -43,7 +43,7 @@ struct Sender {
 };
 
 const Sender senders[] = {
-    {"main", {framework::WebviewUrl::Kind::App, "index.html"}, std::string(framework::asset_origin) + "/index.html"},
+    {"main", {framework::WebviewUrl::Kind::App, "index.html"}, framework::asset_origin(shell::ASSET_HOST) + "/index.html"},
     {"admin_window", {framework::WebviewUrl::Kind::External, "http://localhost:8080/manage"},
      "http://localhost:8080/manage"},
     {"other_window", {framework::WebviewUrl::Kind::External, "http://localhost:8080/other"},

@@ -1,3 +1,4 @@
+import { readFileSync } from 'node:fs'
 import { defineConfig } from 'vite'
 import vue from '@vitejs/plugin-vue'
 
@@ -20,6 +21,15 @@ const TEST_DEPLOYMENT = {
   VITE_KOV_OFFICIAL_URL: 'https://www.test.example/',
 }
 
+// The program's version is written once, as the project version in the top
+// CMakeLists.txt; the page shows it as __KOV_VERSION__.
+function projectVersion() {
+  const cmake = readFileSync(new URL('../CMakeLists.txt', import.meta.url), 'utf8')
+  const match = /^project\(\S+ VERSION (\d+\.\d+\.\d+)/m.exec(cmake)
+  if (!match) throw new Error('launcher: no project version in ../CMakeLists.txt')
+  return match[1]
+}
+
 export default defineConfig(({ command }) => {
   if (command === 'build') {
     const missing = DEPLOYMENT_VARIABLES.filter((name) => !process.env[name])
@@ -28,6 +38,7 @@ export default defineConfig(({ command }) => {
   return {
     // The page is written with <script setup> alone.
     plugins: [vue({ features: { optionsAPI: false } })],
+    define: { __KOV_VERSION__: JSON.stringify(projectVersion()) },
     build: {
       // The page's security policy admits no data: images, so every asset stays a file.
       assetsInlineLimit: 0,

@@ -136,6 +136,8 @@ RecordingApp::RecordingApp(std::string local_data, framework::Settings settings,
   if (dispatcher) definition.invoke_handler(std::move(dispatcher));
   if (page_load) definition.on_page_load(std::move(page_load));
   settings.identifier = "app.kovai.test";
+  // The product's host unless the test brings settings of its own.
+  if (settings.asset_host.empty()) settings.asset_host = "kovdesk.localhost";
   core = std::make_shared<framework::AppCore>(std::move(definition), std::move(settings),
                                               std::make_unique<RecordingPlatform>(recorded, std::move(local_data)));
 }

@@ -5,7 +5,6 @@
 #include <optional>
 #include <tuple>
 
-#include "text/url_error.h"
 
 namespace kov::text {
 namespace {
@@ -131,27 +130,10 @@ TEST(DiagnosticText, ComposedValues) {
 TEST(DiagnosticText, NamedRecordsAndTuples) {
     EXPECT_EQ(debug_record("Point", {{"x", "1"}, {"y", debug_text("a")}}), R"(Point { x: 1, y: "a" })");
     EXPECT_EQ(debug_named_tuple("Runtime", {"InvalidWindowLabel"}), "Runtime(InvalidWindowLabel)");
-    EXPECT_EQ(debug_named_tuple("InvalidUrl", {debug_url_error(UrlParseError::EmptyHost)}), "InvalidUrl(EmptyHost)");
+    EXPECT_EQ(debug_named_tuple("InvalidUrl", {"EmptyHost"}), "InvalidUrl(EmptyHost)");
     EXPECT_EQ(debug_named_tuple("Shell", {debug_text(R"(failed to open: ^((mailto:\w+)|(tel:\w+)))")}),
               R"x(Shell("failed to open: ^((mailto:\\w+)|(tel:\\w+))"))x");
     EXPECT_EQ(debug_named_tuple("Pair", {"1", "2"}), "Pair(1, 2)");
-}
-
-TEST(DiagnosticText, UrlParseErrorNames) {
-    using enum UrlParseError;
-    const std::pair<UrlParseError, std::string_view> cases[] = {
-        {EmptyHost, "EmptyHost"},
-        {IdnaError, "IdnaError"},
-        {InvalidPort, "InvalidPort"},
-        {InvalidIpv4Address, "InvalidIpv4Address"},
-        {InvalidIpv6Address, "InvalidIpv6Address"},
-        {InvalidDomainCharacter, "InvalidDomainCharacter"},
-        {RelativeUrlWithoutBase, "RelativeUrlWithoutBase"},
-        {RelativeUrlWithCannotBeABaseBase, "RelativeUrlWithCannotBeABaseBase"},
-        {SetHostOnCannotBeABaseUrl, "SetHostOnCannotBeABaseUrl"},
-        {Overflow, "Overflow"},
-    };
-    for (const auto& [error, name] : cases) EXPECT_EQ(debug_url_error(error), name);
 }
 
 }  // namespace

@@ -18,23 +18,24 @@ bool matches_domain(const RemoteIpcGrant& grant, const url::Url& address) {
   return address.domain() == grant.domain;
 }
 
-std::string scope_refusal(std::string_view subject) {
+std::string scope_refusal(std::string_view subject, const RefusalDocs& docs) {
   return std::string("Scope not defined for ")
       .append(subject)
       .append(". See ")
-      .append(remote_access_docs)
+      .append(docs.remote_access)
       .append(" and ")
-      .append(remote_access_settings_docs)
+      .append(docs.remote_access_settings)
       .append(" to grant remote pages access.");
 }
 
-std::string scope_refusal(std::span<const RemoteIpcGrant> grants, std::string_view label, const url::Url& address) {
+std::string scope_refusal(std::span<const RemoteIpcGrant> grants, std::string_view label, const url::Url& address,
+                          const RefusalDocs& docs) {
   const std::string url = std::string("URL `").append(address.href()).append("`");
   const std::string window = std::string("window `").append(label).append("`");
   const auto any = [&](auto predicate) { return std::any_of(grants.begin(), grants.end(), predicate); };
-  if (any([&](const RemoteIpcGrant& g) { return matches_window(g, label); })) return scope_refusal(url);
-  if (any([&](const RemoteIpcGrant& g) { return matches_domain(g, address); })) return scope_refusal(window);
-  return scope_refusal(window + " and " + url);
+  if (any([&](const RemoteIpcGrant& g) { return matches_window(g, label); })) return scope_refusal(url, docs);
+  if (any([&](const RemoteIpcGrant& g) { return matches_domain(g, address); })) return scope_refusal(window, docs);
+  return scope_refusal(window + " and " + url, docs);
 }
 
 constexpr std::string_view plugin_prefix = "plugin:";
@@ -48,13 +49,13 @@ bool is_local(const url::Url& address, const url::Url& asset_origin) {
 }
 
 Decision decide(std::string_view label, const url::Url& address, const url::Url& asset_origin,
-                std::span<const RemoteIpcGrant> grants, const Call& call) {
+                std::span<const RemoteIpcGrant> grants, const Call& call, const RefusalDocs& docs) {
   const RemoteIpcGrant* grant = nullptr;
   if (!is_local(address, asset_origin)) {
     const auto found = std::find_if(grants.begin(), grants.end(), [&](const RemoteIpcGrant& g) {
       return matches_window(g, label) && matches_domain(g, address);
     });
-    if (found == grants.end()) return {Route::Rejected, scope_refusal(grants, label, address)};
+    if (found == grants.end()) return {Route::Rejected, scope_refusal(grants, label, address, docs)};
     grant = &*found;
   }
 

@@ -34,10 +34,12 @@ struct Decision {
   std::string rejection;  // the error text when rejected
 };
 
-// The documentation that the scope refusals point to.
-inline constexpr std::string_view remote_access_docs = "https://docs.kovdesk.example/security/remote-access";
-inline constexpr std::string_view remote_access_settings_docs =
-    "https://docs.kovdesk.example/reference/settings#remote-ipc-access";
+// The documentation that refusals point to, the application's own.
+struct RefusalDocs {
+  std::string remote_access;           // granting remote pages access
+  std::string remote_access_settings;  // the settings that grant it
+  std::string allowlist;               // the built-in script API's allowlist
+};
 
 // A page is local when its address has the scheme, host and port of the
 // embedded-asset origin.
@@ -45,6 +47,6 @@ bool is_local(const url::Url& address, const url::Url& asset_origin);
 
 // `address` is the window's current address.
 Decision decide(std::string_view label, const url::Url& address, const url::Url& asset_origin,
-                std::span<const RemoteIpcGrant> grants, const Call& call);
+                std::span<const RemoteIpcGrant> grants, const Call& call, const RefusalDocs& docs);
 
 }  // namespace kov::framework::access

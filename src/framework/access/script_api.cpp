@@ -58,7 +58,7 @@ constexpr auto rules = std::to_array<Rule>({
 }  // namespace
 
 std::optional<std::string> refuse_script_api_call(std::string_view module, std::string_view command,
-                                                  std::string_view program) {
+                                                  std::string_view program, std::string_view allowlist_docs) {
   const auto in_module = [&](const Rule& r) { return r.module == module; };
   if (std::none_of(rules.begin(), rules.end(), in_module)) {
     return std::string("The `").append(module).append(

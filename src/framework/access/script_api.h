@@ -8,11 +8,10 @@
 
 namespace kov::framework::access {
 
-inline constexpr std::string_view allowlist_docs = "https://docs.kovdesk.example/reference/settings#allowlist";
-
 // nullopt when the call is carried out, otherwise its refusal text. `program`
-// is the program a shell "execute" call names.
+// is the program a shell "execute" call names; refusals by the allowlist point
+// to `allowlist_docs`.
 std::optional<std::string> refuse_script_api_call(std::string_view module, std::string_view command,
-                                                  std::string_view program = {});
+                                                  std::string_view program, std::string_view allowlist_docs);
 
 }  // namespace kov::framework::access

@@ -11,7 +11,6 @@
 #include "framework/bridge/bounds.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
-#include "framework/core/asset_origin.h"
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 #include "os/os.h"
@@ -229,7 +228,7 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   if (auto error = check_window_config(config)) return {std::nullopt, error};
   if (get_window(config.label))
     return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
-  auto address = window_address(config.url);
+  auto address = window_address(config.url, settings.asset_host);
   if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
 
   // The application local data folder is made for every window, also when
@@ -426,23 +425,5 @@ Definition::Definition()
     : page_load_([](const Window&, const PageLoad&) {}),
       setup_([](App) -> std::optional<Error> { return std::nullopt; }),
       dispatcher_([](Invoke) {}) {}
-
-Error Definition::run(Settings settings) {
-  auto platform = make_platform();
-  if (auto error = platform->init()) return *error;
-  if (!settings.fixed_runtime_folder.empty()) platform->point_at_fixed_runtime(settings.fixed_runtime_folder);
-
-  auto core = std::make_shared<AppCore>(std::move(*this), std::move(settings), std::move(platform));
-  for (const auto& config : core->settings.windows) {
-    auto built = core->build_window(config);
-    if (built.error) return *built.error;
-  }
-  App app(core);
-  if (auto error = core->definition.setup_(app)) return *error;
-  if (core->settings.start_updater) core->settings.start_updater(app);
-
-  core->platform->run_loop();
-  app.exit(0);
-}
 
 }  // namespace kov::framework

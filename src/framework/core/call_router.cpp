@@ -7,11 +7,6 @@
 
 namespace kov::framework {
 
-const url::Url& asset_origin_url() {
-  static const url::Url origin = *url::Url::parse(asset_origin);
-  return origin;
-}
-
 void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
                 CallMessage call) {
   std::string module = call.module.value_or("");
@@ -23,8 +18,13 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
     invoke.reject("the window's address `" + document.address + "` is no URL");
     return;
   }
-  auto decision = access::decide(window->label, *address, asset_origin_url(), app.settings.remote_ipc,
-                                 access::Call{module, invoke.command()});
+  const auto origin = url::Url::parse(asset_origin(app.settings.asset_host));
+  if (!origin) {
+    invoke.reject("the embedded-asset host `" + app.settings.asset_host + "` is no host");
+    return;
+  }
+  auto decision = access::decide(window->label, *address, *origin, app.settings.remote_ipc,
+                                 access::Call{module, invoke.command()}, app.settings.refusal_docs);
   switch (decision.route) {
     case access::Route::Rejected:
       invoke.reject(decision.rejection);
@@ -32,7 +32,7 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
     case access::Route::ScriptApi: {
       auto program = invoke.args().find("program");
       auto program_name = program != invoke.args().end() && program->is_string() ? program->get<std::string>() : "";
-      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program_name)) {
+      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program_name, app.settings.refusal_docs.allowlist)) {
         invoke.reject(*refusal);
         return;
       }

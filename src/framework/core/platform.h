@@ -61,7 +61,8 @@ class Platform {
   virtual std::optional<std::string> local_data_folder() = 0;
 };
 
-// The back end linked into this build.
+// Defined by the back end that the executable links, the one the build chose
+// (KOV_WEBVIEW_BACKEND).
 std::unique_ptr<Platform> make_platform();
 
 }  // namespace kov::framework

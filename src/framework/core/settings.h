@@ -56,6 +56,8 @@ struct Settings {
   std::string version;
   // Names the application local data folder.
   std::string identifier;
+  // The host of the embedded-asset origin, a ".localhost" name.
+  std::string asset_host;
   std::vector<WindowConfig> windows;
   // The fixed-version runtime folder, relative to the executable's folder.
   std::string fixed_runtime_folder;
@@ -64,6 +66,8 @@ struct Settings {
   // Page security.
   std::string content_security_policy;
   std::vector<access::RemoteIpcGrant> remote_ipc;
+  // Where refusals of page calls point the page's developer.
+  access::RefusalDocs refusal_docs;
   // Every address opened with the system handler must match it.
   std::optional<shell_open::Pattern> shell_open;
 

@@ -84,19 +84,20 @@ Error create_webview_error(std::string_view why) {
   return runtime_error("CreateWebview(" + text::debug_text(why) + ")");
 }
 
-std::variant<std::string, Error> window_address(const WebviewUrl& url) {
+std::variant<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host) {
   if (url.kind == WebviewUrl::Kind::External) return url.value;
   // Resolved as against the https origin that the embedded pages stand for,
   // so that a path reads as it would there; then carried to our scheme.
-  static const std::string stand_for = "https://" + std::string(asset_host);
-  static const url::Url base = *url::Url::parse(stand_for + "/");
-  auto resolved = url::Url::parse(url.value, &base);
-  if (!resolved) return Error{"InvalidUrl(" + std::string(text::debug_url_error(resolved.error())) + ")"};
+  const std::string stand_for = "https://" + std::string(asset_host);
+  auto base = url::Url::parse(stand_for + "/");
+  if (!base) return Error{"InvalidUrl(" + std::string(url::name(base.error())) + ")"};
+  auto resolved = url::Url::parse(url.value, &*base);
+  if (!resolved) return Error{"InvalidUrl(" + std::string(url::name(resolved.error())) + ")"};
   if (resolved->scheme() == "data")
     return Error{"InvalidWindowUrl(" +
                  text::debug_text("data URLs are not supported without the `window-data-url` feature.") + ")"};
   auto href = resolved->href();
-  if (href.starts_with(stand_for + "/")) return std::string(asset_origin) + href.substr(stand_for.size());
+  if (href.starts_with(stand_for + "/")) return asset_origin(asset_host) + href.substr(stand_for.size());
   return href;
 }
 

@@ -18,9 +18,9 @@ namespace kov::framework {
 bool is_valid_label(std::string_view label);
 
 // An external address as given; a path of the application's pages resolved
-// against the embedded-asset origin. The framework error when it does not
-// resolve or names a data URL.
-std::variant<std::string, Error> window_address(const WebviewUrl& url);
+// against the embedded-asset origin on `asset_host`. The framework error when
+// it does not resolve or names a data URL.
+std::variant<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host);
 
 // Titles and other texts for the window system: longer ones are refused
 // (an X server ends the connection of a client whose request is too long).

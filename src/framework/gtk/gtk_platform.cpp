@@ -29,8 +29,8 @@ using gtk::native;
 
 // The origin that responses of the embedded-asset origin admit: that of the
 // address the window was created with.
-std::string allow_origin(const std::string& initial_url) {
-  if (initial_url.starts_with(asset_origin)) return std::string(asset_origin);
+std::string allow_origin(const std::string& initial_url, const std::string& origin) {
+  if (initial_url.starts_with(origin)) return origin;
   auto address = url::Url::parse(initial_url);
   return address ? address->origin() : "null";
 }
@@ -44,7 +44,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   std::optional<assets::Response> response;
   if (app && address && app->settings.assets)
     response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
-                             allow_origin(window->initial_url), std::cerr);
+                             allow_origin(window->initial_url, asset_origin(app->settings.asset_host)), std::cerr);
   if (!response) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read");
     webkit_uri_scheme_request_finish_error(request, error);

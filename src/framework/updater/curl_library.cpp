@@ -1,7 +1,7 @@
-#include "curl_library.h"
+#include "framework/updater/curl_library.h"
 
-#include "shared_library.h"
-#include "update_error.h"
+#include "framework/updater/shared_library.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 

@@ -1,4 +1,4 @@
-#include "endpoint.h"
+#include "framework/updater/endpoint.h"
 
 #include "framework/url/url.h"
 

@@ -1,4 +1,4 @@
-#include "events.h"
+#include "framework/updater/events.h"
 
 #include <nlohmann/json.hpp>
 

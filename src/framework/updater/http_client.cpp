@@ -1,12 +1,12 @@
-#include "http_client.h"
+#include "framework/updater/http_client.h"
 
 #include <charconv>
 #include <exception>
 #include <memory>
 #include <string_view>
 
-#include "curl_library.h"
-#include "http_status.h"
+#include "framework/updater/curl_library.h"
+#include "framework/updater/http_status.h"
 
 namespace kov::updater {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "update_error.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 

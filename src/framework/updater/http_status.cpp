@@ -1,4 +1,4 @@
-#include "http_status.h"
+#include "framework/updater/http_status.h"
 
 #include <algorithm>
 #include <iterator>

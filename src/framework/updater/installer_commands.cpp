@@ -1,4 +1,4 @@
-#include "installer_commands.h"
+#include "framework/updater/installer_commands.h"
 
 namespace kov::updater {
 namespace {

@@ -1,6 +1,6 @@
-#include "installer_start.h"
+#include "framework/updater/installer_start.h"
 
-#include "update_error.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "settings.h"
-#include "updater_host.h"
+#include "framework/updater/settings.h"
+#include "framework/updater/updater_host.h"
 
 namespace kov::updater {
 

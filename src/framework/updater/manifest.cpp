@@ -1,4 +1,4 @@
-#include "manifest.h"
+#include "framework/updater/manifest.h"
 
 #include <stdexcept>
 
@@ -6,8 +6,8 @@
 
 #include "framework/url/url.h"
 
-#include "rfc3339.h"
-#include "update_error.h"
+#include "framework/updater/rfc3339.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <variant>
 
-#include "update_error.h"
-#include "version.h"
+#include "framework/updater/update_error.h"
+#include "framework/updater/version.h"
 
 namespace kov::updater {
 

@@ -1,4 +1,4 @@
-#include "minisign.h"
+#include "framework/updater/minisign.h"
 
 #include <sodium.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "update_error.h"
+#include "framework/updater/update_error.h"
 #include "text/utf.h"
 
 namespace kov::updater {

@@ -1,4 +1,4 @@
-#include "os_system_host.h"
+#include "framework/updater/os_system_host.h"
 
 #include <chrono>
 #include <cstdlib>

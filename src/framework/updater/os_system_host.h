@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "updater_host.h"
+#include "framework/updater/updater_host.h"
 
 namespace kov::updater {
 

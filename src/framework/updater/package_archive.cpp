@@ -1,4 +1,4 @@
-#include "package_archive.h"
+#include "framework/updater/package_archive.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -8,8 +8,8 @@
 #include <system_error>
 #include <vector>
 
-#include "update_error.h"
-#include "zip_library.h"
+#include "framework/updater/update_error.h"
+#include "framework/updater/zip_library.h"
 #include "os/os.h"
 #include "text/os_error.h"
 #include "text/utf.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "installer_start.h"
+#include "framework/updater/installer_start.h"
 
 namespace kov::updater {
 

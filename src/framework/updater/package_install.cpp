@@ -1,14 +1,14 @@
-#include "package_install.h"
+#include "framework/updater/package_install.h"
 
 #include <filesystem>
 
-#include "events.h"
-#include "http_client.h"
-#include "http_status.h"
-#include "minisign.h"
-#include "package_archive.h"
-#include "piece_buffer.h"
-#include "update_error.h"
+#include "framework/updater/events.h"
+#include "framework/updater/http_client.h"
+#include "framework/updater/http_status.h"
+#include "framework/updater/minisign.h"
+#include "framework/updater/package_archive.h"
+#include "framework/updater/piece_buffer.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {
@@ -19,10 +19,11 @@ struct Download {
   Blake2b512 prehash;
 };
 
-Download download(const std::string& url, const TransferLimits& limits, UpdaterHost& host) {
+Download download(const std::string& url, const std::string& user_agent, const TransferLimits& limits,
+                  UpdaterHost& host) {
   HttpRequest request;
   request.url = url;
-  request.headers = {"Accept: application/octet-stream", std::string("User-Agent: ") + user_agent};
+  request.headers = {"Accept: application/octet-stream", "User-Agent: " + user_agent};
   request.max_redirects = 5;
   request.stall_limit = limits.stall;
   request.max_body_bytes = limits.max_package_bytes;
@@ -47,7 +48,7 @@ Download download(const std::string& url, const TransferLimits& limits, UpdaterH
 
 void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, const TransferLimits& limits,
                           UpdaterHost& host, SystemHost& system) {
-  const Download downloaded = download(update.url, limits, host);
+  const Download downloaded = download(update.url, config.user_agent, limits, host);
   const auto pieces = downloaded.package.pieces();
   const MinisignPublicKey key = read_minisign_public_key(config.public_key);
   const MinisignSignature signature = read_minisign_signature(update.signature);

@@ -1,14 +1,11 @@
 // Downloading, verifying and installing an offered update.
 #pragma once
 
-#include "settings.h"
-#include "update_check.h"
-#include "updater_host.h"
+#include "framework/updater/settings.h"
+#include "framework/updater/update_check.h"
+#include "framework/updater/updater_host.h"
 
 namespace kov::updater {
-
-// The updater's product token in its download requests.
-inline constexpr const char* user_agent = "kovdesk-updater";
 
 // Downloads the package (reporting progress to the pages), verifies its
 // signature before anything is written, unpacks it into a new temporary folder

@@ -1,4 +1,4 @@
-#include "piece_buffer.h"
+#include "framework/updater/piece_buffer.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "rfc3339.h"
+#include "framework/updater/rfc3339.h"
 
 #include <stdexcept>
 #include <string>

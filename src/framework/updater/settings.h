@@ -18,6 +18,7 @@ struct UpdaterConfig {
   std::string public_key;  // base64 of a minisign public key file
   std::vector<std::string> installer_arguments;  // after the install mode's own
   InstallMode install_mode = InstallMode::passive;
+  std::string user_agent;  // the product token of download requests
 };
 
 // What update servers may make the updater wait for or hold. Fixed in the

@@ -1,10 +1,10 @@
-#include "shared_library.h"
+#include "framework/updater/shared_library.h"
 
 #include <dlfcn.h>
 
 #include <string>
 
-#include "update_error.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 

@@ -1,10 +1,10 @@
-#include "update_check.h"
+#include "framework/updater/update_check.h"
 
-#include "endpoint.h"
-#include "http_client.h"
-#include "http_status.h"
-#include "manifest.h"
-#include "update_error.h"
+#include "framework/updater/endpoint.h"
+#include "framework/updater/http_client.h"
+#include "framework/updater/http_status.h"
+#include "framework/updater/manifest.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings.h"
+#include "framework/updater/settings.h"
 
 namespace kov::updater {
 

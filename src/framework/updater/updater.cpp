@@ -1,11 +1,11 @@
-#include "updater.h"
+#include "framework/updater/updater.h"
 
 #include <future>
 
-#include "events.h"
-#include "package_install.h"
-#include "update_check.h"
-#include "update_error.h"
+#include "framework/updater/events.h"
+#include "framework/updater/package_install.h"
+#include "framework/updater/update_check.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 

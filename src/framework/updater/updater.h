@@ -4,8 +4,8 @@
 
 #include <memory>
 
-#include "settings.h"
-#include "updater_host.h"
+#include "framework/updater/settings.h"
+#include "framework/updater/updater_host.h"
 
 namespace kov::updater {
 

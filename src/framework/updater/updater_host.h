@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "installer_commands.h"
+#include "framework/updater/installer_commands.h"
 
 namespace kov::updater {
 

@@ -1,4 +1,4 @@
-#include "version.h"
+#include "framework/updater/version.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,6 +1,6 @@
-#include "zip_library.h"
+#include "framework/updater/zip_library.h"
 
-#include "shared_library.h"
+#include "framework/updater/shared_library.h"
 
 namespace kov::updater {
 

@@ -2,6 +2,7 @@
 // of any scheme and relative references resolved against a base.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,15 +10,38 @@
 #include <variant>
 #include <vector>
 
-#include "text/url_error.h"
-
 namespace kov::framework::url {
 
 // Why a text is not a URL.
-using ParseError = text::UrlParseError;
+enum class ParseError {
+  EmptyHost,
+  IdnaError,
+  InvalidPort,
+  InvalidIpv4Address,
+  InvalidIpv6Address,
+  InvalidDomainCharacter,
+  RelativeUrlWithoutBase,
+  RelativeUrlWithCannotBeABaseBase,
+  SetHostOnCannotBeABaseUrl,
+  Overflow,
+};
 
 // The failure's name, as error texts show it.
-constexpr std::string_view name(ParseError error) { return text::debug_url_error(error); }
+constexpr std::string_view name(ParseError error) {
+  constexpr std::array<std::string_view, 10> names{
+      "EmptyHost",
+      "IdnaError",
+      "InvalidPort",
+      "InvalidIpv4Address",
+      "InvalidIpv6Address",
+      "InvalidDomainCharacter",
+      "RelativeUrlWithoutBase",
+      "RelativeUrlWithCannotBeABaseBase",
+      "SetHostOnCannotBeABaseUrl",
+      "Overflow",
+  };
+  return names[static_cast<std::size_t>(error)];
+}
 
 // Replaces every "%XX" by its byte and reads the result as UTF-8, each
 // ill-formed sequence becoming U+FFFD.

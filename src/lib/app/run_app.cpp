@@ -4,6 +4,7 @@
 
 #include "framework/core/app.h"
 #include "framework/fatal/fatal.h"
+#include "lib/app/setup_app.h"
 #include "lib/close/confirm_window_close.h"
 #include "lib/commands/dispatch_command.h"
 #include "lib/page_key/page_key.h"

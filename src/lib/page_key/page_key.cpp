@@ -4,8 +4,6 @@
 
 #include <kov/deployment.h>
 
-#include "lib/close/close_flag.h"
-
 namespace kov::shell {
 
 std::string_view page_key() { return deployment::page_key; }
@@ -24,18 +22,5 @@ std::string startup_navigation_script(std::string_view url) {
 }
 
 void inject_page_key(const framework::Window& window, const framework::PageLoad&) { window.eval(page_key_script()); }
-
-std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record) {
-  app.manage(std::make_shared<CloseFlag>());
-
-  if (record.startup_url.empty()) return std::nullopt;
-  auto main = app.get_window("main");
-  if (!main) return std::nullopt;
-  if (record.startup_title) main->set_title(*record.startup_title);
-  main->set_resizable(true);
-  main->set_maximizable(true);
-  main->eval(startup_navigation_script(record.startup_url));
-  return std::nullopt;
-}
 
 }  // namespace kov::shell

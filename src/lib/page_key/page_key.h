@@ -1,15 +1,13 @@
 #pragma once
 
-// The page key every page finds in window.tauri_key, and the two hooks that
-// give it: after every page load, and at start-up with the navigation of a
-// window process's "main" to its start-up URL.
+// The page key every page finds in window.tauri_key: the page-load hook that
+// sets it, and the navigation script that sets it at start-up before a window
+// process's "main" leaves for its start-up URL (lib/app/setup_app.h).
 
-#include <optional>
 #include <string>
 #include <string_view>
 
 #include "framework/core/app.h"
-#include "lib/app/startup_record.h"
 
 namespace kov::shell {
 
@@ -23,8 +21,5 @@ std::string startup_navigation_script(std::string_view url);
 
 // Page-load hook: sets the page key in the reporting window.
 void inject_page_key(const framework::Window& window, const framework::PageLoad& report);
-// Setup hook: registers close_flag, then in a process given a start-up URL
-// (the record's) turns "main" into that URL's window.
-std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record);
 
 }  // namespace kov::shell

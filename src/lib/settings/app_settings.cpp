@@ -3,14 +3,16 @@
 #include <stdexcept>
 
 #include <kov/deployment.h>
+#include <kov/version.h>
 
 #include "framework/fatal/fatal.h"
 #include "framework/updater/version.h"
 #include "framework/url/url.h"
 #include "lib/security/security.h"
+#include "lib/settings/update_settings.h"
 #include "lib/settings/window_icon.h"
 #ifdef KOV_HAS_UPDATER
-#include "lib/update/start_updater.h"
+#include "framework/updater/app_host.h"
 #endif
 
 namespace kov::shell {
@@ -23,7 +25,7 @@ namespace {
 
 void parse_url(std::string_view text) {
   auto parsed = framework::url::Url::parse(text);
-  if (!parsed) unwrap_failed(text::debug_url_error(parsed.error()));
+  if (!parsed) unwrap_failed(framework::url::name(parsed.error()));
 }
 
 }  // namespace
@@ -45,15 +47,16 @@ framework::Settings build_app_settings() {
   parse_url(deployment::update_endpoint);
   parse_url(DEVELOPMENT_URL);
   try {
-    updater::parse_version(VERSION);
+    updater::parse_version(build::version);
   } catch (const std::invalid_argument& error) {
     unwrap_failed(error.what());
   }
 
   framework::Settings settings;
   settings.product_name = PRODUCT_NAME;
-  settings.version = VERSION;
+  settings.version = build::version;
   settings.identifier = IDENTIFIER;
+  settings.asset_host = ASSET_HOST;
   settings.windows.push_back(main_window_settings());
   settings.fixed_runtime_folder = FIXED_RUNTIME_FOLDER;
   settings.window_icon = {{DEFAULT_WINDOW_ICON.begin(), DEFAULT_WINDOW_ICON.end()},
@@ -63,13 +66,14 @@ framework::Settings build_app_settings() {
   auto grants = remote_ipc_grants();
   if (!grants) unwrap_failed("a default console address names no host");
   settings.remote_ipc = std::move(*grants);
+  settings.refusal_docs = {REMOTE_ACCESS_DOCS, REMOTE_ACCESS_SETTINGS_DOCS, ALLOWLIST_DOCS};
   settings.assets = &ASSET_TABLE;
 #ifdef KOV_HAS_SHELL_OPEN
   settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
   if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");
 #endif
 #ifdef KOV_HAS_UPDATER
-  settings.start_updater = updater_start(update_settings());
+  settings.start_updater = updater::start_on_app(update_settings());
 #endif
   return settings;
 }

@@ -13,10 +13,18 @@ namespace kov::shell {
 extern const framework::assets::AssetTable ASSET_TABLE;
 
 inline constexpr const char* PRODUCT_NAME = "Kovdesk";
-inline constexpr const char* VERSION = "2.0.1";
 inline constexpr const char* IDENTIFIER = "app.kovai.desktop";
 inline constexpr const char* DEVELOPMENT_URL = "http://127.0.0.1:5173/";
 inline constexpr const char* FIXED_RUNTIME_FOLDER = "webview2-fixed-109";
+// The host of the embedded pages' origin.
+inline constexpr const char* ASSET_HOST = "kovdesk.localhost";
+// Where refusals of page calls point.
+inline constexpr const char* REMOTE_ACCESS_DOCS = "https://docs.kovdesk.example/security/remote-access";
+inline constexpr const char* REMOTE_ACCESS_SETTINGS_DOCS =
+    "https://docs.kovdesk.example/reference/settings#remote-ipc-access";
+inline constexpr const char* ALLOWLIST_DOCS = "https://docs.kovdesk.example/reference/settings#allowlist";
+// The updater's product token in its download requests.
+inline constexpr const char* UPDATER_USER_AGENT = "kovdesk-updater";
 
 // The configured window "main": the launcher page in a fixed-size window.
 framework::WindowConfig main_window_settings();

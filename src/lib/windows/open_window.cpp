@@ -73,7 +73,7 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   // The build's own checks first: a window that will not be built gets no
   // data folder, and the next one does not nest under one.
   if (!framework::is_valid_label(label)) return refused(framework::runtime_error("InvalidWindowLabel"));
-  const auto address = framework::window_address(config.url);
+  const auto address = framework::window_address(config.url, app.settings().asset_host);
   if (auto* error = std::get_if<framework::Error>(&address)) return refused(*error);
 
   PreparedDataDir data_dir;

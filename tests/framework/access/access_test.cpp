@@ -21,8 +21,10 @@ const std::vector<RemoteIpcGrant> grants = {console_grant("chat.kovdesk.example"
 
 const url::Url asset_origin = parse("kovapp://kovdesk.localhost/");
 
-const std::string see = " See " + std::string(remote_access_docs) + " and " + std::string(remote_access_settings_docs) +
-                        " to grant remote pages access.";
+const RefusalDocs docs{"https://docs.test.example/remote-access", "https://docs.test.example/settings#remote-ipc",
+                      "https://docs.test.example/settings#allowlist"};
+const std::string see =
+    " See " + docs.remote_access + " and " + docs.remote_access_settings + " to grant remote pages access.";
 
 struct Case {
   std::string_view label;
@@ -40,7 +42,7 @@ class Decide : public testing::TestWithParam<Case> {};
 
 TEST_P(Decide, RoutesOrRejects) {
   const auto& c = GetParam();
-  const auto decision = decide(c.label, parse(c.address), asset_origin, grants, c.call);
+  const auto decision = decide(c.label, parse(c.address), asset_origin, grants, c.call, docs);
   EXPECT_EQ(decision.route, c.route);
   EXPECT_EQ(decision.rejection, c.rejection);
 }
@@ -108,9 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Access, GrantWithSchemeMatchesThatSchemeOnly) {
   const std::vector<RemoteIpcGrant> https_only = {console_grant("console.example", "https")};
-  const auto https = decide("chat_window", parse("https://console.example/"), asset_origin, https_only, command);
+  const auto https = decide("chat_window", parse("https://console.example/"), asset_origin, https_only, command, docs);
   EXPECT_EQ(https.route, Route::Dispatcher);
-  const auto http = decide("chat_window", parse("http://console.example/"), asset_origin, https_only, command);
+  const auto http = decide("chat_window", parse("http://console.example/"), asset_origin, https_only, command, docs);
   EXPECT_EQ(http.rejection, "Scope not defined for URL `http://console.example/`." + see);
 }
 
@@ -120,10 +122,10 @@ TEST(Access, GrantDecidesScriptApiAndPlugins) {
   limited.plugins = {"store"};
   const std::vector<RemoteIpcGrant> only = {limited};
   const auto page = parse("https://console.example/");
-  EXPECT_EQ(decide("chat_window", page, asset_origin, only, script_api).rejection, "Not allowed by the scope");
-  EXPECT_EQ(decide("chat_window", page, asset_origin, only, {"", "plugin:store|get"}).rejection,
+  EXPECT_EQ(decide("chat_window", page, asset_origin, only, script_api, docs).rejection, "Not allowed by the scope");
+  EXPECT_EQ(decide("chat_window", page, asset_origin, only, {"", "plugin:store|get"}, docs).rejection,
             "plugin store not found");
-  EXPECT_EQ(decide("chat_window", page, asset_origin, only, {"", "plugin:other|get"}).rejection,
+  EXPECT_EQ(decide("chat_window", page, asset_origin, only, {"", "plugin:other|get"}, docs).rejection,
             "Not allowed by the scope");
 }
 
@@ -131,7 +133,7 @@ TEST(Access, FirstMatchingGrantDecides) {
   RemoteIpcGrant without_api = console_grant("console.example");
   without_api.enable_script_api = false;
   const std::vector<RemoteIpcGrant> two = {without_api, console_grant("console.example")};
-  EXPECT_EQ(decide("chat_window", parse("https://console.example/"), asset_origin, two, script_api).route,
+  EXPECT_EQ(decide("chat_window", parse("https://console.example/"), asset_origin, two, script_api, docs).route,
             Route::Rejected);
 }
 

@@ -5,6 +5,8 @@
 namespace kov::framework::access {
 namespace {
 
+constexpr std::string_view allowlist = "https://docs.test.example/settings#allowlist";
+
 TEST(ScriptApi, CarriesOutTheModulesItContains) {
   const std::pair<std::string_view, std::string_view> carried[] = {
       {"App", "getAppVersion"},   {"App", "getAppName"},        {"App", "getFrameworkVersion"},
@@ -18,12 +20,12 @@ TEST(ScriptApi, CarriesOutTheModulesItContains) {
       {"Notification", "isPermissionGranted"}, {"Notification", "requestPermission"},
   };
   for (const auto& [module, command] : carried) {
-    EXPECT_EQ(refuse_script_api_call(module, command), std::nullopt) << module << " " << command;
+    EXPECT_EQ(refuse_script_api_call(module, command, {}, allowlist), std::nullopt) << module << " " << command;
   }
 }
 
 TEST(ScriptApi, RefusalTexts) {
-  const std::string docs = " (" + std::string(allowlist_docs) + ")";
+  const std::string docs = " (" + std::string(allowlist) + ")";
   const struct {
     std::string_view module, command, program;
     std::string text;
@@ -39,7 +41,7 @@ TEST(ScriptApi, RefusalTexts) {
       {"Window", "explode", "", "The `Window` module has no command `explode`."},
   };
   for (const auto& r : refused) {
-    EXPECT_EQ(refuse_script_api_call(r.module, r.command, r.program), r.text) << r.module << " " << r.command;
+    EXPECT_EQ(refuse_script_api_call(r.module, r.command, r.program, allowlist), r.text) << r.module << " " << r.command;
   }
 }
 

@@ -17,12 +17,12 @@ using framework::Delivery;
 framework::Settings granted_localhost() {
   framework::Settings settings;
   settings.remote_ipc = {{"localhost", {"admin_window", "chat_window"}, {}, std::nullopt, true}};
+  settings.refusal_docs = {"https://docs.test.example/remote-access", "https://docs.test.example/settings", ""};
   return settings;
 }
 
-const std::string see = " See " + std::string(framework::access::remote_access_docs) + " and " +
-                        std::string(framework::access::remote_access_settings_docs) +
-                        " to grant remote pages access.";
+const std::string see =
+    " See https://docs.test.example/remote-access and https://docs.test.example/settings to grant remote pages access.";
 
 class PageMessageTest : public ::testing::Test {
  protected:

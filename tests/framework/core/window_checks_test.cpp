@@ -26,7 +26,7 @@ TEST(WindowAddress, AppPathsResolveAgainstTheAssetOrigin) {
       {WebviewUrl::Kind::External, "http://localhost:8080/manage/", "http://localhost:8080/manage/"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(std::get<std::string>(window_address({c.kind, c.url})), c.address) << c.url;
+    EXPECT_EQ(std::get<std::string>(window_address({c.kind, c.url}, "kovdesk.localhost")), c.address) << c.url;
 }
 
 TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
@@ -42,7 +42,7 @@ TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
        "InvalidWindowUrl(\"data URLs are not supported without the `window-data-url` feature.\")"},
   };
   for (const auto& c : cases) {
-    auto address = window_address({WebviewUrl::Kind::App, c.path});
+    auto address = window_address({WebviewUrl::Kind::App, c.path}, "kovdesk.localhost");
     ASSERT_TRUE(std::holds_alternative<Error>(address)) << c.path;
     EXPECT_EQ(std::get<Error>(address).debug, c.error) << c.path;
   }

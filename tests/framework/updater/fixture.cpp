@@ -262,6 +262,7 @@ UpdaterConfig test_config(std::vector<std::string> endpoints, const KeyPair& key
   config.endpoints = std::move(endpoints);
   config.public_key = key.public_key;
   config.install_mode = InstallMode::passive;
+  config.user_agent = "kovdesk-updater";
   return config;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kov::framework::url {
 namespace {
 
@@ -302,6 +304,23 @@ TEST(Url, SerialisationParsesBackToItself) {
     ASSERT_TRUE(second) << first->href();
     EXPECT_EQ(second->href(), first->href());
   }
+}
+
+TEST(ParseErrorName, IsTheFailuresOwnName) {
+  using enum ParseError;
+  const std::pair<ParseError, std::string_view> cases[] = {
+      {EmptyHost, "EmptyHost"},
+      {IdnaError, "IdnaError"},
+      {InvalidPort, "InvalidPort"},
+      {InvalidIpv4Address, "InvalidIpv4Address"},
+      {InvalidIpv6Address, "InvalidIpv6Address"},
+      {InvalidDomainCharacter, "InvalidDomainCharacter"},
+      {RelativeUrlWithoutBase, "RelativeUrlWithoutBase"},
+      {RelativeUrlWithCannotBeABaseBase, "RelativeUrlWithCannotBeABaseBase"},
+      {SetHostOnCannotBeABaseUrl, "SetHostOnCannotBeABaseUrl"},
+      {Overflow, "Overflow"},
+  };
+  for (const auto& [error, expected] : cases) EXPECT_EQ(name(error), expected);
 }
 
 }  // namespace

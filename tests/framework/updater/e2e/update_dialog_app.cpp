@@ -4,7 +4,8 @@
 #include <cstdio>
 
 #include "framework/core/app.h"
-#include "lib/update/start_updater.h"
+#include "framework/updater/app_host.h"
+#include "lib/settings/update_settings.h"
 
 int main(int argc, char** argv) {
   using namespace kov;
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   auto update = shell::update_settings();
   update.endpoints = {argv[1]};
   update.public_key = argv[2];
-  settings.start_updater = shell::updater_start(update);
+  settings.start_updater = updater::start_on_app(update);
 
   const auto error = framework::Definition().run(std::move(settings));
   std::fprintf(stderr, "error while running the updater test: %s\n", error.debug.c_str());

@@ -1,4 +1,4 @@
-#include "lib/update/start_updater.h"
+#include "framework/updater/app_host.h"
 
 #include <nlohmann/json.hpp>
 
@@ -6,10 +6,10 @@
 #include "framework/updater/updater.h"
 #include "os/os.h"
 
-namespace kov::shell {
+namespace kov::updater {
 namespace {
 
-class FrameworkUpdaterHost final : public updater::UpdaterHost {
+class FrameworkUpdaterHost final : public UpdaterHost {
  public:
   explicit FrameworkUpdaterHost(framework::App app) : app_(std::move(app)) {}
 
@@ -48,26 +48,26 @@ std::vector<std::string> arguments_without_program() {
 // Everything one running updater needs, kept until the process ends: checks
 // may still run on worker threads when it does.
 struct RunningUpdater {
-  RunningUpdater(UpdateSettings settings, framework::App app)
+  RunningUpdater(UpdaterConfig config, framework::App app)
       : host(app),
         system(arguments_without_program()),
-        updater(std::move(settings), {app.settings().product_name, app.settings().version}, host, system) {}
+        updater(std::move(config), {app.settings().product_name, app.settings().version}, host, system) {}
 
   FrameworkUpdaterHost host;
-  updater::OsSystemHost system;
-  updater::Updater updater;
+  OsSystemHost system;
+  Updater updater;
 };
 
 }  // namespace
 
-std::function<void(framework::App)> updater_start(UpdateSettings settings) {
-  return [settings = std::move(settings)](framework::App app) {
+std::function<void(framework::App)> start_on_app(UpdaterConfig config) {
+  return [config = std::move(config)](framework::App app) {
     // Never destroyed: checks may still run on worker threads when the
     // process ends.
     static RunningUpdater* running = nullptr;
-    running = new RunningUpdater(settings, std::move(app));
+    running = new RunningUpdater(config, std::move(app));
     running->updater.start();
   };
 }
 
-}  // namespace kov::shell
+}  // namespace kov::updater

@@ -1,0 +1,21 @@
+#include "lib/app/setup_app.h"
+
+#include "lib/close/close_flag.h"
+#include "lib/page_key/page_key.h"
+
+namespace kov::shell {
+
+std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record) {
+  app.manage(std::make_shared<CloseFlag>());
+
+  if (record.startup_url.empty()) return std::nullopt;
+  auto main = app.get_window("main");
+  if (!main) return std::nullopt;
+  if (record.startup_title) main->set_title(*record.startup_title);
+  main->set_resizable(true);
+  main->set_maximizable(true);
+  main->eval(startup_navigation_script(record.startup_url));
+  return std::nullopt;
+}
+
+}  // namespace kov::shell
