@@ -23,17 +23,22 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build/bench")
     parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--other", help="another build's kovdesk_roundtrip, measured alongside (say, before a change)")
     args = parser.parse_args()
 
-    program = [os.path.join(args.build, "bench", "kovdesk_roundtrip")]
-    bare = [os.path.join(args.build, "bench", "bare_webview"), os.path.join(HERE, "roundtrip")]
+    contenders = {
+        "kovdesk": [os.path.join(args.build, "bench", "kovdesk_roundtrip")],
+        "bare": [os.path.join(args.build, "bench", "bare_webview"), os.path.join(HERE, "roundtrip")],
+    }
+    if args.other:
+        contenders["other kovdesk"] = [args.other]
     display = Display()
-    times = {"kovdesk": [], "bare": []}
+    times = {name: [] for name in contenders}
     print_load("before")
     try:
         for _ in range(args.runs):
-            times["kovdesk"].append(measure(display, program))
-            times["bare"].append(measure(display, bare))
+            for name, command in contenders.items():
+                times[name].append(measure(display, command))
     finally:
         display.close()
 

@@ -126,7 +126,7 @@ function installNativeDouble(answers) {
 // For the framework's real page scripts: a stand-in of the message handler
 // that the bridge's relay posts to (the relay runs in the page's world here,
 // as Chromium has no script worlds for the test). It keeps every call and
-// settles it through the relay's own entry point, answering by
+// settles it as the engine's reply to the message does, answering by
 // `answers[command]` or, for the built-in API, `answers["Module.operation"]`.
 function installMessageHandlerDouble(answers) {
   const posted = []
@@ -134,7 +134,7 @@ function installMessageHandlerDouble(answers) {
   const nonce = '0123456789abcdef0123456789abcdef'
   const postMessage = (text) => {
     const [, kind, callback, error] = text.split(' ', 4)
-    if (kind !== 'call') return
+    if (kind !== 'call') return Promise.resolve(null)
     const body = JSON.parse(text.slice([nonce, kind, callback, error].join(' ').length + 1))
     const message = { kind, ...body, callback: Number(callback), error: Number(error) }
     posted.push(message)
@@ -142,7 +142,7 @@ function installMessageHandlerDouble(answers) {
     const answer = answers[name]
     const rejected = typeof answer === 'object' && answer !== null && 'reject' in answer
     const [id, value] = rejected ? [message.error, answer.reject] : [message.callback, answer ?? null]
-    setTimeout(() => window.receive(nonce, 'settle', `${id} ${JSON.stringify(value)}`))
+    return new Promise((resolve) => setTimeout(() => resolve(`${id} ${JSON.stringify(value)}`)))
   }
   window.webkit = { messageHandlers: { kov: { postMessage } } }
   // The document's nonce, as the native side hands it after the commit.

@@ -131,6 +131,24 @@ parent.postMessage(forged, "*");
 parent.postMessage(JSON.stringify(saw), "*");
 </script>"""
 
+# Granted in "chat_window": leaves a call in flight (a question nobody
+# answers), goes to a page that comes straight back, and calls again as the
+# page cache shows it once more.
+CACHED = r"""<!doctype html><title>cached</title><script>
+const outcome = (p) => p.then((answer) => ({ answer }), (rejection) => ({ rejection }));
+let asked;
+addEventListener("pageshow", async (shown) => {
+  if (!shown.persisted) {
+    asked = outcome(__KOV__.dialog.ask("Still there?", { title: "Left open" }));
+    // Once the load has ended, so that the page stays in the history.
+    setTimeout(() => { location.href = "/back"; });
+    return;
+  }
+  const again = outcome(__KOV__.invoke("get_current_profile"));
+  fetch("/report", { method: "POST", body: JSON.stringify({ kind: "cached", asked: await asked, again: await again }) });
+});
+</script>"""
+
 
 class PageBoundary(EndToEnd):
     pages = {
@@ -138,6 +156,10 @@ class PageBoundary(EndToEnd):
         "/ride": RIDE,
         "/landed": "<!doctype html><title>landed</title><body>" + LANDED,
         "/framed": FRAMED,
+        "/tocached": "<!doctype html><script>location.href = location.href.replace('127.0.0.1', 'localhost')"
+                      ".replace('/tocached', '/cached')</script>",
+        "/cached": CACHED,
+        "/back": "<!doctype html><title>back</title><script>history.back()</script>",
     }
 
     def setUp(self):
@@ -180,6 +202,13 @@ class PageBoundary(EndToEnd):
         self.display.window("Landed")
         self.assertEqual(self.display.windows("Rode along"), [])
         self.assertEqual(self.display.windows("Framed"), [])
+
+    def test_page_shown_again_from_the_page_cache_is_answered_and_its_lost_calls_refused(self):
+        self.start("-p", "probe-%d-chat-tocached" % self.server.port, program=PROBE)
+        self.assertEqual(self.report("cached"), {
+            "kind": "cached",
+            "asked": {"rejection": "the page was put in the page cache before the call was answered"},
+            "again": {"answer": "probe-%d-chat-tocached" % self.server.port}})
 
 
 if __name__ == "__main__":

@@ -166,8 +166,32 @@ std::string RecordingApp::commit(const std::string& label, const std::string& ad
   return window->document().nonce;
 }
 
+namespace {
+
+class RecordingReply final : public framework::Reply {
+ public:
+  RecordingReply(std::shared_ptr<Recorded> recorded, std::string label, std::string document)
+      : recorded_(std::move(recorded)), label_(std::move(label)), document_(std::move(document)) {}
+  void send(const std::string& text) override {
+    std::lock_guard lock(recorded_->mutex);
+    recorded_->deliveries.emplace_back(label_, framework::Delivery{document_, "settle", text});
+  }
+
+ private:
+  std::shared_ptr<Recorded> recorded_;
+  std::string label_;
+  std::string document_;
+};
+
+}  // namespace
+
+std::shared_ptr<framework::Reply> RecordingApp::reply(const std::string& label, std::string document) {
+  return std::make_shared<RecordingReply>(recorded, label, std::move(document));
+}
+
 void RecordingApp::post(const std::string& label, std::string_view message) {
-  core->on_page_message(core_of(*recorded, label), message);
+  core->on_page_message(core_of(*recorded, label), message,
+                        reply(label, std::string(message.substr(0, message.find(' ')))));
 }
 
 

@@ -26,7 +26,8 @@ struct Recorded {
   // "<op> <label> [arguments]" for every window change (show, focus,
   // set_title, set_size, ...); "eval <label> <script>"; dialogs shown.
   std::vector<std::string> ops;
-  // What was handed to the bridge's relay of each window, by label.
+  // What was handed to the bridge's relay of each window, by label; answers
+  // are kind "settle", with the document of the message they reply to.
   std::vector<std::pair<std::string, framework::Delivery>> deliveries;
   std::vector<std::string> opened;  // addresses handed to the system handler
   // The back end's reason for refusing every address, when set.
@@ -55,8 +56,11 @@ struct RecordingApp {
   // The engine's report that the window's top-level document committed at
   // `address`; the document's nonce.
   std::string commit(const std::string& label, const std::string& address);
-  // A message of the window's relay.
+  // A message of the window's relay; its answer is recorded as a delivery
+  // with the message's first field as its document.
   void post(const std::string& label, std::string_view message);
+  // The reply to a message of the window's document `document`.
+  std::shared_ptr<framework::Reply> reply(const std::string& label, std::string document = {});
 
   std::shared_ptr<Recorded> recorded = std::make_shared<Recorded>();
   std::shared_ptr<framework::AppCore> core;

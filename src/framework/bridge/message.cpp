@@ -91,14 +91,14 @@ Delivery begin_delivery(std::string document) {
   return {std::move(document), "begin", std::to_string(bounds::message_bytes)};
 }
 
-Delivery settle_delivery(std::string document, std::uint64_t id, std::uint64_t error, const nlohmann::json& value) {
+std::string settle_text(std::uint64_t id, std::uint64_t error, const nlohmann::json& value) {
   auto text = json_text(value);
   if (text.size() > bounds::delivery_bytes) {
     id = error;
     text = json_text(bound_text("the answer is larger than the bound on what is sent to a page,",
                                 bounds::delivery_bytes, "bytes"));
   }
-  return {std::move(document), "settle", std::to_string(id) + " " + text};
+  return std::to_string(id) + " " + text;
 }
 
 std::optional<Delivery> event_delivery(std::string_view event, const nlohmann::ordered_json& payload) {

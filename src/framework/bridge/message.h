@@ -12,7 +12,9 @@
 // window's document committed; <callback> and <error> are decimal ids; <body>
 // is the JSON object {"cmd": ..., "module": ..., "args": {...}} ("module"
 // only for the built-in script API). Nothing of a message but its nonce and
-// its ids is trusted, and never the address of its page.
+// its ids is trusted, and never the address of its page. A call is answered
+// through the engine's reply to the message it came in (Reply), which
+// reaches the relay that posted it and no other.
 
 #include <cstdint>
 #include <optional>
@@ -70,11 +72,26 @@ std::size_t json_depth(std::string_view text, std::size_t limit);
 // JSON text safe to hand to a page: invalid UTF-8 is replaced, never thrown.
 std::string json_text(const nlohmann::json& value);
 
-// What the native side hands the relay: receive(document, kind, text) in the
-// bridge's world. All three are valid UTF-8 without NUL (JSON is written
-// with invalid sequences replaced).
+// The engine's way back to one page message: what is sent reaches the relay
+// that posted the message, in the document that posted it, and nowhere else
+// (nowhere once that document has gone). Sent on the event loop, at most
+// once; let go unsent, the message stays unanswered. The last owner may let
+// it go on any thread.
+class Reply {
+ public:
+  virtual ~Reply() = default;
+  virtual void send(const std::string& text) = 0;
+};
+
+// The answer to a call, "<id> <JSON value>", valid UTF-8 without NUL: `id`
+// is its callback or error id. A value whose text exceeds the delivery bound
+// becomes a rejection naming the bound, through `error`.
+std::string settle_text(std::uint64_t id, std::uint64_t error, const nlohmann::json& value);
+
+// What the native side hands the relay unasked: receive(document, kind, text)
+// in the bridge's world. All three are valid UTF-8 without NUL (JSON is
+// written with invalid sequences replaced).
 //   begin   document: the new nonce; text: the message bound in bytes
-//   settle  document: the calling document's nonce; text: "<id> <JSON value>"
 //   event   document: empty (every document); text: {"event":...,"payload":...}
 struct Delivery {
   std::string document;
@@ -83,10 +100,6 @@ struct Delivery {
 };
 
 Delivery begin_delivery(std::string document);
-// Settles the call with id `id` (its callback or error id) of `document`.
-// A value whose text exceeds the delivery bound becomes a rejection naming
-// the bound, through `error`.
-Delivery settle_delivery(std::string document, std::uint64_t id, std::uint64_t error, const nlohmann::json& value);
 // A page event with its payload's keys in order; nothing when its text
 // exceeds the delivery bound.
 std::optional<Delivery> event_delivery(std::string_view event, const nlohmann::ordered_json& payload);

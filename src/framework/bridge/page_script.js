@@ -74,6 +74,15 @@
     else if (text.startsWith("event ")) event(text.slice(6));
   });
 
+  // Answers to a document in the page cache are lost: its calls still
+  // waiting are refused as it goes there.
+  addEventListener("pagehide", (hiding) => {
+    if (!hiding.persisted) return;
+    const lost = "the page was put in the page cache before the call was answered";
+    for (const [id, entry] of pending) if (entry.pair < id) entry.settle(lost);  // the error ids
+    pending.clear();
+  });
+
   const listen = (name, handler) => {
     if (!listeners.has(name)) listeners.set(name, new Set());
     listeners.get(name).add(handler);

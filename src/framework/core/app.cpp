@@ -93,13 +93,12 @@ void Invoke::resolve(const nlohmann::json& value) { settle(callback_, value); }
 void Invoke::reject(const nlohmann::json& value) { settle(error_, value); }
 
 void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
-  if (settled_) return;
+  if (settled_ || !reply_) return;
   settled_ = true;
-  // A lost window or a document that has gone loses the answer: the relay
-  // takes it only for the document that called.
-  auto delivery = settle_delivery(document_, id, error_, value);
-  owner(*window_.core_)->window_op(window_.core_, [delivery = std::move(delivery)](WindowCore& w) {
-    owner(w)->platform->deliver(w, delivery);
+  // A lost window or a document that has gone loses the answer.
+  auto text = settle_text(id, error_, value);
+  owner(*window_.core_)->window_op(window_.core_, [reply = std::move(reply_), text = std::move(text)](WindowCore&) {
+    reply->send(text);
   });
 }
 
@@ -373,7 +372,8 @@ void AppCore::on_address_changed(const std::shared_ptr<WindowCore>& window, std:
   window->set_document(std::move(document));
 }
 
-void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text) {
+void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text,
+                              std::shared_ptr<Reply> reply) {
   const auto document = window->document();
   auto message = parse_page_message(text, document.nonce);
   if (auto* dropped = std::get_if<DroppedMessage>(&message)) {
@@ -381,10 +381,10 @@ void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::st
   } else if (std::holds_alternative<LoadReport>(message)) {
     definition.page_load_(Window(window), PageLoad{document.address});
   } else if (auto* rejected = std::get_if<RejectedCall>(&message)) {
-    Invoke(Window(window), {}, nlohmann::json::object(), rejected->callback, rejected->error, document.nonce)
+    Invoke(Window(window), {}, nlohmann::json::object(), rejected->callback, rejected->error, std::move(reply))
         .reject(rejected->reason);
   } else {
-    route_call(*this, window, document, std::move(std::get<CallMessage>(message)));
+    route_call(*this, window, document, std::move(std::get<CallMessage>(message)), std::move(reply));
   }
 }
 

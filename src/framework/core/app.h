@@ -100,15 +100,18 @@ class WindowEvent {
   mutable bool prevented_ = false;
 };
 
+class Reply;
+
 // One command call from a page, owned by whoever settles it. It is settled
-// once, by resolve or reject; later attempts are ignored. The answer reaches
-// the calling document only (`document`, its nonce), never a later one.
+// once, by resolve or reject; later attempts are ignored. The answer goes
+// back through `reply`, the engine's reply to the call's message, and so
+// reaches the calling document only, never a later one.
 class Invoke {
  public:
   Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
-         std::string document = {})
+         std::shared_ptr<Reply> reply)
       : window_(std::move(window)), command_(std::move(command)), args_(std::move(args)),
-        callback_(callback), error_(error), document_(std::move(document)) {}
+        callback_(callback), error_(error), reply_(std::move(reply)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 
@@ -128,7 +131,7 @@ class Invoke {
   nlohmann::json args_;
   std::uint64_t callback_;
   std::uint64_t error_;
-  std::string document_;
+  std::shared_ptr<Reply> reply_;
   bool settled_ = false;
 };
 

@@ -104,8 +104,10 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // navigation within the document, or the start of a load that has not
   // committed yet (ignored unless its origin is the document's own).
   void on_address_changed(const std::shared_ptr<WindowCore>& window, std::string address);
-  // A message from the bridge's relay in the window's top-level document.
-  void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text);
+  // A message from the bridge's relay in the window's top-level document;
+  // `reply` answers it.
+  void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text,
+                       std::shared_ptr<Reply> reply);
   // True when the window may close (no hook blocked the request).
   bool on_close_requested(const std::shared_ptr<WindowCore>& window);
   void on_destroyed(const std::shared_ptr<WindowCore>& window);
@@ -132,8 +134,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
 // Routes one command call from a page: the access decision, the built-in
 // script API, the plugin prefix, then the application's dispatcher.
-// `document` is the calling document, the window's current one.
+// `document` is the calling document, the window's current one; `reply`
+// answers the call's message.
 void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
-                struct CallMessage call);
+                struct CallMessage call, std::shared_ptr<Reply> reply);
 
 }  // namespace kov::framework

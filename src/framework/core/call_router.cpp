@@ -8,10 +8,10 @@
 namespace kov::framework {
 
 void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
-                CallMessage call) {
+                CallMessage call, std::shared_ptr<Reply> reply) {
   std::string module = call.module.value_or("");
   Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
-                document.nonce);
+                std::move(reply));
 
   auto address = url::Url::parse(document.address);
   if (!address) {

@@ -1,7 +1,8 @@
 #pragma once
 
 // What an application hands the framework when it runs: its identity, its
-// configured windows, its page security and its embedded pages. Fixed for
+// configured windows, its page security with the documentation its refusals
+// point to, and its embedded pages with the host of their origin. Fixed for
 // the life of the process.
 
 #include <cstdint>

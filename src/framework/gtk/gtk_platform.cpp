@@ -68,18 +68,53 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(body);
 }
 
+// The engine's reply to one message of the relay: the answer settles the
+// promise of that message's postMessage in the relay, with no script to
+// evaluate. Let go on the event loop, whichever thread drops it.
+class ScriptReply final : public Reply {
+ public:
+  ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
+  ScriptReply(const ScriptReply&) = delete;
+  ScriptReply& operator=(const ScriptReply&) = delete;
+  ~ScriptReply() override {
+    g_main_context_invoke(
+        nullptr,
+        [](gpointer data) -> gboolean {
+          auto* held = static_cast<std::pair<WebKitScriptMessageReply*, JSCContext*>*>(data);
+          webkit_script_message_reply_unref(held->first);
+          g_object_unref(held->second);
+          delete held;
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair(reply_, context_));
+  }
+
+  void send(const std::string& text) override {
+    JSCValue* value = jsc_value_new_string(context_, text.c_str());
+    webkit_script_message_reply_return_value(reply_, value);
+    g_object_unref(value);
+  }
+
+ private:
+  WebKitScriptMessageReply* reply_;
+  JSCContext* context_;
+};
+
 // Only the bridge's relay can post here: the handler exists in the bridge's
 // own script world, whose scripts run in top-level documents alone.
-void on_script_message(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
+                           gpointer data) {
   auto* w = static_cast<NativeWindow*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!jsc_value_is_string(value)) return;
+  if (!jsc_value_is_string(value)) return TRUE;
   GBytes* bytes = jsc_value_to_string_as_bytes(value);
   gsize size = 0;
   auto* text = static_cast<const char*>(g_bytes_get_data(bytes, &size));
   auto core = w->core;  // the page may close its own window while handled
-  w->app->on_page_message(core, std::string_view(text ? text : "", size));
+  w->app->on_page_message(core, std::string_view(text ? text : "", size),
+                          std::make_shared<ScriptReply>(reply, jsc_value_get_context(value)));
   g_bytes_unref(bytes);
+  return TRUE;
 }
 
 gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
@@ -214,9 +249,9 @@ class GtkPlatform final : public Platform {
     add_document_start_script(content, window_label_script(core->label));
     add_document_start_script(content, page_api_script);
     for (const auto& script : config.init_scripts) add_document_start_script(content, script);
-    g_signal_connect(content, (std::string("script-message-received::") + bridge_world).c_str(),
+    g_signal_connect(content, (std::string("script-message-with-reply-received::") + bridge_world).c_str(),
                      G_CALLBACK(on_script_message), w);
-    webkit_user_content_manager_register_script_message_handler_in_world(content, bridge_world, bridge_world);
+    webkit_user_content_manager_register_script_message_handler_with_reply(content, bridge_world, bridge_world);
 
     w->view = WEBKIT_WEB_VIEW(
         g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));

@@ -1,7 +1,9 @@
 #pragma once
 
-// AppSettings: everything about the application fixed when the program is
-// built, in the form the framework runs it.
+// The product's settings record: everything about the application fixed when
+// the program is built (identity and version, windows, page security, the
+// embedded pages and their host, the documentation that refusals point to),
+// in the form the framework runs it. The updater's are in update_settings.h.
 
 #include "framework/assets/table.h"
 #include "framework/core/settings.h"

@@ -1,5 +1,8 @@
 #pragma once
 
+// The window icon, generated at build time from icons/icon.ico
+// (window_icon.py).
+
 #include <array>
 #include <cstdint>
 

@@ -137,18 +137,14 @@ TEST(JsonDepth, CountsBracketsOutsideStringsOnly) {
   EXPECT_EQ(json_depth(std::string(1000, '['), 5), 6u);
 }
 
-TEST(Deliveries, SettleTheCallingDocumentsCallWithJson) {
-  auto answer = settle_delivery("n1", 12, 13, "a\"b");
-  EXPECT_EQ(answer.document, "n1");
-  EXPECT_EQ(answer.kind, "settle");
-  EXPECT_EQ(answer.text, R"(12 "a\"b")");
-  EXPECT_EQ(settle_delivery("n1", 3, 4, nullptr).text, "3 null");
-  EXPECT_EQ(settle_delivery("n1", 3, 4, std::string("a\xff")).text, "3 \"a\xef\xbf\xbd\"");
+TEST(Deliveries, AnswersSettleTheCallWithJson) {
+  EXPECT_EQ(settle_text(12, 13, "a\"b"), R"(12 "a\"b")");
+  EXPECT_EQ(settle_text(3, 4, nullptr), "3 null");
+  EXPECT_EQ(settle_text(3, 4, std::string("a\xff")), "3 \"a\xef\xbf\xbd\"");
 }
 
 TEST(Deliveries, TooLargeAnAnswerBecomesARejectionNamingTheBound) {
-  auto answer = settle_delivery("n1", 12, 13, std::string(bounds::delivery_bytes, 'x'));
-  EXPECT_EQ(answer.text,
+  EXPECT_EQ(settle_text(12, 13, std::string(bounds::delivery_bytes, 'x')),
             "13 \"the answer is larger than the bound on what is sent to a page, " +
                 std::to_string(bounds::delivery_bytes) + " bytes\"");
 }

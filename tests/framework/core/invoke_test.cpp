@@ -6,7 +6,7 @@ namespace kov::framework {
 namespace {
 
 Invoke call_with(const char* command, nlohmann::json args) {
-  return Invoke(Window(std::make_shared<WindowCore>()), command, std::move(args), 1, 2);
+  return Invoke(Window(std::make_shared<WindowCore>()), command, std::move(args), 1, 2, nullptr);
 }
 
 TEST(StringArg, ReadsAStringUnchangedAlsoWhenEmpty) {
