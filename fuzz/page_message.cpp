@@ -71,7 +71,8 @@ class Harness {
       framework::WindowConfig config;
       config.label = sender.label;
       config.url = sender.url;
-      live.window = app_.app().build_window(std::move(config)).window;
+      auto built = app_.app().build_window(std::move(config));
+      live.window = built ? std::optional(*built) : std::nullopt;
       live.nonce = app_.commit(sender.label, sender.address);
     }
     return live.nonce;

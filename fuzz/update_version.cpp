@@ -1,10 +1,9 @@
-// Update versions: any text parses or is refused with std::invalid_argument;
+// Update versions: any text parses or is refused with an error;
 // a parsed version's normal form parses back to it, and precedence is a
 // total order that agrees with equality of the normal forms.
 
 #include <compare>
 #include <optional>
-#include <stdexcept>
 
 #include "framework/updater/version.h"
 #include "fuzz_input.h"
@@ -12,11 +11,9 @@
 namespace {
 
 std::optional<kov::updater::Version> parse(std::string_view text) {
-  try {
-    return kov::updater::parse_version(text);
-  } catch (const std::invalid_argument&) {
-    return std::nullopt;
-  }
+  auto version = kov::updater::parse_version(text);
+  if (!version) return std::nullopt;
+  return std::move(version).value();
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ bool fixed_webview2_launchable() {
         .env = {{"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS",
                  os::from_text(os::env_text("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS").value_or(""))}},
     };
-    return os::run_captured(probe, VERSION_PROBE_BOUND).ok();
+    return os::run_captured(probe, VERSION_PROBE_BOUND).has_value();
 }
 
 namespace {

@@ -9,7 +9,7 @@ namespace kov::startup {
 ProfileChoice choose_profile() {
     const auto folder = app_data_folder();
     if (!folder) return {};
-    os::create_dir_all(*folder);
+    (void)os::create_dir_all(*folder);
     auto lock = os::open_lock_file(os::join(*folder, os::from_text("primary.lock")));
     if (!lock) return {};
     if (os::try_lock_exclusive(lock.value())) return {"default", std::move(lock.value())};
@@ -22,7 +22,7 @@ std::optional<os::OsString> hand_over_profile(const std::string& profile) {
     if (!folder) return std::nullopt;
     const auto path =
         os::join(os::join(*folder, os::from_text("profiles")), os::from_text(text::encode_folder_name(profile)));
-    os::create_dir_all(path);
+    (void)os::create_dir_all(path);
     const auto value = os::from_text(os::to_text(path).value_or(""));
     os::set_env("TAURI_WEBVIEW_DATA_DIRECTORY", value);
     os::set_env("WEBVIEW2_USER_DATA_FOLDER", value);

@@ -66,12 +66,12 @@ void write_report(std::string_view text) {
     const auto folder = app_data_folder();
     if (!folder) return;
     const auto diagnostics = os::join(*folder, os::from_text("diagnostics"));
-    os::create_dir_all(diagnostics);
+    (void)os::create_dir_all(diagnostics);
     const auto report = os::join(diagnostics, os::from_text("startup_env.txt"));
     // One temporary file per process, so concurrent starts never share one.
     const auto temporary =
         os::join(diagnostics, os::from_text("startup_env.txt." + std::to_string(os::process_id()) + ".tmp"));
-    if (os::write_file(temporary, text) || os::replace_file(temporary, report)) os::remove_file(temporary);
+    if (!os::write_file(temporary, text) || !os::replace_file(temporary, report)) (void)os::remove_file(temporary);
 }
 
 }  // namespace kov::startup

@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "text/os_error.h"
 
 namespace kov::os {
@@ -44,23 +45,9 @@ std::optional<OsString> parent(const OsString& path);
 
 using text::OsError;
 
+// The value, or the system's error; Result<void> for a step with no value.
 template <class T>
-class Result {
-public:
-    Result(T value) : v_(std::move(value)) {}
-    Result(OsError error) : v_(std::move(error)) {}
-    bool ok() const { return v_.index() == 0; }
-    explicit operator bool() const { return ok(); }
-    const T& value() const { return std::get<0>(v_); }
-    T& value() { return std::get<0>(v_); }
-    const OsError& error() const { return std::get<1>(v_); }
-
-private:
-    std::variant<T, OsError> v_;
-};
-
-// Nothing on success, the error otherwise.
-using Status = std::optional<OsError>;
+using Result = kov::Result<T, OsError>;
 
 // The error the last failed system call left (GetLastError / errno).
 OsError last_error();
@@ -87,17 +74,17 @@ std::optional<OsString> roaming_app_data();
 // Files and folders
 
 // Creates the folder with its missing parents; an existing folder is fine.
-Status create_dir_all(const OsString& path);
+Result<void> create_dir_all(const OsString& path);
 // True when the path's metadata can be had, links followed; a folder passes.
 bool has_metadata(const OsString& path);
 // Creates or truncates the file (read, write and delete sharing) and writes
 // every byte.
-Status write_file(const OsString& path, std::string_view bytes);
+Result<void> write_file(const OsString& path, std::string_view bytes);
 // Moves `from` over `to`, replacing it in one step.
-Status replace_file(const OsString& from, const OsString& to);
-Status remove_file(const OsString& path);
+Result<void> replace_file(const OsString& from, const OsString& to);
+Result<void> remove_file(const OsString& path);
 // Removes a folder that is empty; fails for any other.
-Status remove_dir(const OsString& path);
+Result<void> remove_dir(const OsString& path);
 
 // An open file, closed when the object ends. Not inherited by children.
 class File {
@@ -161,7 +148,7 @@ struct Command {
 
 // Starts the program with this process's environment and lets it run on its
 // own; its handles are released at once.
-Status start_detached(const Command& command);
+Result<void> start_detached(const Command& command);
 
 struct Completed {
     int exit_code = 0;

@@ -104,9 +104,12 @@ TEST(Processes, ProgramStillRunningAtTheBoundIsEndedAndTimesOut) {
 TEST(Processes, MissingProgramGivesTheSystemsNotFoundError) {
     TempDir dir;
     Command missing{.program = dir / "no-such-program.exe"};
-    for (const auto& error : {start_detached(missing), std::optional(run_captured(missing, std::chrono::seconds(5)).error())}) {
-        ASSERT_TRUE(error);
-        const std::string form = text::debug_error(*error);
+    const auto started = start_detached(missing);
+    const auto ran = run_captured(missing, std::chrono::seconds(5));
+    ASSERT_FALSE(started);
+    ASSERT_FALSE(ran);
+    for (const auto& error : {started.error(), ran.error()}) {
+        const std::string form = text::debug_error(error);
 #ifdef _WIN32
         const std::string head = "Os { code: 2, kind: NotFound, message: \"";
         ASSERT_EQ(form.substr(0, head.size()), head) << form;
@@ -120,16 +123,16 @@ TEST(Processes, MissingProgramGivesTheSystemsNotFoundError) {
 }
 
 TEST(Processes, NulInsideAnArgumentIsRefusedBeforeStarting) {
-    const auto error = start_detached(probe("", {OsString(1, '\0')}));
-    ASSERT_TRUE(error);
-    EXPECT_EQ(text::debug_error(*error), "Error { kind: InvalidInput, message: \"nul byte found in provided data\" }");
+    const auto started = start_detached(probe("", {OsString(1, '\0')}));
+    ASSERT_FALSE(started);
+    EXPECT_EQ(text::debug_error(started.error()), "Error { kind: InvalidInput, message: \"nul byte found in provided data\" }");
 }
 
 TEST(Processes, AFolderIsNoProgram) {
     TempDir dir;
     test::make_dir(dir / "msedgewebview2.exe");
     EXPECT_FALSE(run_captured(Command{.program = dir / "msedgewebview2.exe"}, std::chrono::seconds(5)));
-    EXPECT_TRUE(start_detached(Command{.program = dir / "msedgewebview2.exe"}));
+    EXPECT_FALSE(start_detached(Command{.program = dir / "msedgewebview2.exe"}));
 }
 
 TEST(Locks, AHeldLockRefusesOtherHoldersUntilClosed) {
@@ -165,22 +168,22 @@ TEST(Locks, OpeningKeepsWhatTheFileHolds) {
 TEST(Files, FolderTreesFilesAndReplacement) {
     TempDir dir;
     const OsString deep = dir / "a/b/c";
-    EXPECT_FALSE(create_dir_all(deep));
-    EXPECT_FALSE(create_dir_all(deep)) << "an existing folder is no error";
+    EXPECT_TRUE(create_dir_all(deep));
+    EXPECT_TRUE(create_dir_all(deep)) << "an existing folder is no error";
     EXPECT_TRUE(has_metadata(deep));
 
     const OsString file = dir / "a/file.txt";
-    EXPECT_FALSE(write_file(file, "first, longer"));
-    EXPECT_FALSE(write_file(file, "second"));
+    EXPECT_TRUE(write_file(file, "first, longer"));
+    EXPECT_TRUE(write_file(file, "second"));
     EXPECT_EQ(test::read_file(file), "second") << "writing truncates";
-    EXPECT_TRUE(create_dir_all(join(file, native("below"))).has_value()) << "a file is in the way";
+    EXPECT_FALSE(create_dir_all(join(file, native("below")))) << "a file is in the way";
 
     const OsString replacement = dir / "a/file.tmp";
-    EXPECT_FALSE(write_file(replacement, "third"));
-    EXPECT_FALSE(replace_file(replacement, file));
+    EXPECT_TRUE(write_file(replacement, "third"));
+    EXPECT_TRUE(replace_file(replacement, file));
     EXPECT_EQ(test::read_file(file), "third");
     EXPECT_FALSE(has_metadata(replacement));
-    EXPECT_TRUE(remove_file(replacement).has_value()) << "already gone";
+    EXPECT_FALSE(remove_file(replacement)) << "already gone";
 }
 
 TEST(ThisProcess, ExecutablePathNamesThisProgram) {

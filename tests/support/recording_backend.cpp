@@ -51,7 +51,7 @@ class RecordingPlatform final : public framework::Platform {
   RecordingPlatform(std::shared_ptr<Recorded> recorded, std::string local_data)
       : recorded_(std::move(recorded)), local_data_(std::move(local_data)) {}
 
-  std::optional<framework::Error> init() override { return std::nullopt; }
+  Result<void, framework::Error> init() override { return {}; }
   bool on_loop_thread() const override { return true; }
   bool post(std::function<void()> work) override {
     work();
@@ -59,13 +59,13 @@ class RecordingPlatform final : public framework::Platform {
   }
   void run_loop() override {}
   void quit_loop() override {}
-  std::optional<framework::Error> create_window(const std::shared_ptr<WindowCore>& window,
-                                                const framework::WindowConfig& config, const std::string& url,
-                                                const std::string& user_data) override {
+  Result<void, framework::Error> create_window(const std::shared_ptr<WindowCore>& window,
+                                               const framework::WindowConfig& config, const std::string& url,
+                                               const std::string& user_data) override {
     std::lock_guard lock(recorded_->mutex);
     recorded_->built.push_back({config, url, user_data, window});
     live_.push_back(window);
-    return std::nullopt;
+    return {};
   }
   void destroy(WindowCore& w) override {
     std::shared_ptr<WindowCore> window;
@@ -146,7 +146,7 @@ framework::Window RecordingApp::add_window(const std::string& label) {
   framework::WindowConfig config;
   config.label = label;
   auto built = app().build_window(config);
-  return *built.window;
+  return built.value();
 }
 
 namespace {

@@ -19,6 +19,17 @@
 namespace kov::framework {
 
 // ---------------------------------------------------------------------------
+// Errors
+
+Error make_error(ErrorKind kind, std::string_view inner) {
+  static constexpr std::string_view names[] = {
+      "Runtime",      "WindowLabelAlreadyExists", "InvalidUrl",      "InvalidWindowUrl",
+      "TextTooLong",  "InvalidSize",              "InvalidPosition", "Shell",
+  };
+  return {kind, std::string(names[static_cast<std::size_t>(kind)]) + "(" + std::string(inner) + ")"};
+}
+
+// ---------------------------------------------------------------------------
 // Window
 
 namespace {
@@ -40,10 +51,10 @@ void Window::show() const { owner(*core_)->post_change(core_, WindowAction::Show
 void Window::hide() const { owner(*core_)->post_change(core_, WindowAction::Hide); }
 void Window::set_focus() const { owner(*core_)->post_change(core_, WindowAction::Focus); }
 void Window::unminimize() const { owner(*core_)->post_change(core_, WindowAction::Unminimize); }
-std::optional<Error> Window::set_title(std::string title) const {
-  if (auto error = check_window_text("the title", title)) return error;
+Result<void, Error> Window::set_title(std::string title) const {
+  if (auto checked = check_window_text("the title", title); !checked) return checked;
   owner(*core_)->post_change(core_, SetTitle{std::move(title)});
-  return std::nullopt;
+  return {};
 }
 void Window::set_resizable(bool resizable) const {
   owner(*core_)->post_change(core_, SetFlag{WindowFlag::Resizable, resizable});
@@ -52,7 +63,7 @@ void Window::set_maximizable(bool maximizable) const {
   owner(*core_)->post_change(core_, SetFlag{WindowFlag::Maximizable, maximizable});
 }
 std::optional<std::string> Window::change(WindowChange change) const {
-  if (auto error = check_window_change(change)) return error->debug;
+  if (auto checked = check_window_change(change); !checked) return checked.error().text;
   auto core = core_;
   return owner(*core)->wait_on_loop<std::optional<std::string>>([core, change = std::move(change)] {
     if (!core->alive) return std::optional<std::string>("window not found");
@@ -142,13 +153,13 @@ StringArg string_arg(const Invoke& call, std::string_view key) {
 const Settings& App::settings() const { return core_->settings; }
 std::optional<Window> App::get_window(std::string_view label) const { return core_->get_window(label); }
 std::vector<Window> App::windows() const { return core_->windows(); }
-App::Built App::build_window(WindowConfig config) const { return core_->build_window(std::move(config)); }
+Result<Window, Error> App::build_window(WindowConfig config) const { return core_->build_window(std::move(config)); }
 bool App::manage_any(std::type_index type, std::any value) const { return core_->manage(type, std::move(value)); }
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
-std::optional<Error> App::open_url(std::string_view url) const {
+Result<void, Error> App::open_url(std::string_view url) const {
   auto reason = core_->platform->open_url(core_->settings, std::string(url));
-  if (!reason) return std::nullopt;
-  return Error{"Shell(" + text::debug_text("failed to open: " + *reason) + ")"};
+  if (!reason) return {};
+  return fail(make_error(ErrorKind::Shell, text::debug_text("failed to open: " + *reason)));
 }
 
 void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }
@@ -180,7 +191,7 @@ void App::restart() const {
     os::Command command{program.value()};
     auto args = os::arguments();
     for (std::size_t i = 1; i < args.size(); ++i) command.args.push_back(os::from_text(args[i]));
-    os::start_detached(command);
+    (void)os::start_detached(command);
   }
   exit(0);
 }
@@ -213,31 +224,30 @@ void AppCore::post_change(const std::shared_ptr<WindowCore>& window, WindowChang
   window_op(window, [change = std::move(change)](WindowCore& w) { owner(w)->platform->change(w, change); });
 }
 
-App::Built AppCore::build_window(WindowConfig config) {
+Result<Window, Error> AppCore::build_window(WindowConfig config) {
   if (platform->on_loop_thread()) return create_window_on_loop(config);
-  std::promise<App::Built> built;
+  std::promise<Result<Window, Error>> built;
   auto future = built.get_future();
-  if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
-    return {std::nullopt, runtime_error("FailedToSendMessage")};
+  if (!on_loop([&] { built.set_value(create_window_on_loop(config)); })) return fail(runtime_error("FailedToSendMessage"));
   return future.get();
 }
 
-App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
-  if (!is_valid_label(config.label)) return {std::nullopt, runtime_error("InvalidWindowLabel")};
-  if (auto error = check_window_config(config)) return {std::nullopt, error};
+Result<Window, Error> AppCore::create_window_on_loop(const WindowConfig& config) {
+  if (!is_valid_label(config.label)) return fail(runtime_error("InvalidWindowLabel"));
+  if (auto checked = check_window_config(config); !checked) return fail(checked.error());
   if (get_window(config.label))
-    return {std::nullopt, Error{"WindowLabelAlreadyExists(" + text::debug_text(config.label) + ")"}};
+    return fail(make_error(ErrorKind::WindowLabelAlreadyExists, text::debug_text(config.label)));
   auto address = window_address(config.url, settings.asset_host);
-  if (auto* error = std::get_if<Error>(&address)) return {std::nullopt, *error};
+  if (!address) return fail(address.error());
 
   // The application local data folder is made for every window, also when
   // the window's own folder takes the web view's data elsewhere.
   auto base = platform->local_data_folder();
-  if (!base) return {std::nullopt, create_webview_error("no local data folder")};
+  if (!base) return fail(create_webview_error("no local data folder"));
   auto local = (std::filesystem::path(*base) / settings.identifier).string();
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
-  if (failed) return {std::nullopt, create_webview_error(local + ": " + failed.message())};
+  if (failed) return fail(create_webview_error(local + ": " + failed.message()));
   // A window without a folder of its own shares the one given last, the way
   // WebView2 lets one variable name the data folder of every later window.
   std::string user_data = !config.data_folder.empty() ? config.data_folder : last_data_folder_;
@@ -246,19 +256,19 @@ App::Built AppCore::create_window_on_loop(const WindowConfig& config) {
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;
   window->app = weak_from_this();
-  window->initial_url = std::get<std::string>(address);
+  window->initial_url = *address;
   {
     std::lock_guard lock(mutex_);
     windows_.push_back(window);
   }
-  if (auto error = platform->create_window(window, config, window->initial_url, user_data)) {
+  if (auto created = platform->create_window(window, config, window->initial_url, user_data); !created) {
     window->alive = false;
     std::lock_guard lock(mutex_);
     std::erase(windows_, window);
-    return {std::nullopt, error};
+    return fail(created.error());
   }
   if (!config.data_folder.empty()) last_data_folder_ = config.data_folder;
-  return {Window(window), std::nullopt};
+  return Window(window);
 }
 
 std::optional<Window> AppCore::get_window(std::string_view label) {
@@ -423,7 +433,7 @@ void AppCore::on_focus_changed(const std::shared_ptr<WindowCore>& window, bool f
 
 Definition::Definition()
     : page_load_([](const Window&, const PageLoad&) {}),
-      setup_([](App) -> std::optional<Error> { return std::nullopt; }),
+      setup_([](App) -> Result<void, Error> { return {}; }),
       dispatcher_([](Invoke) {}) {}
 
 }  // namespace kov::framework

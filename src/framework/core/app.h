@@ -9,6 +9,9 @@
 // hooks and the command dispatcher are called there. Every operation on App
 // and Window may be called from any thread: off the loop it is posted to the
 // loop; on the loop it is carried out at once.
+//
+// Failures: a Result (base/result.h) whose Error names its kind and carries
+// its diagnostic text form; nothing is thrown out of the framework.
 
 #include <any>
 #include <cstdint>
@@ -22,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "base/result.h"
 #include "framework/core/settings.h"
 #include "framework/core/window_ops.h"
 
@@ -31,10 +35,21 @@ class AppCore;
 struct WindowCore;
 class App;
 
-// A framework failure, kept in its diagnostic text form.
-struct Error {
-  std::string debug;
+enum class ErrorKind {
+  Runtime,
+  WindowLabelAlreadyExists,
+  InvalidUrl,
+  InvalidWindowUrl,
+  TextTooLong,
+  InvalidSize,
+  InvalidPosition,
+  Shell,
 };
+// A framework failure: its kind, and its diagnostic text form, which is the
+// kind's name with what it carries in parentheses: "Runtime(InvalidWindowLabel)".
+using Error = kov::Error<ErrorKind>;
+// The error of `kind` carrying `inner`, already in its written form.
+Error make_error(ErrorKind kind, std::string_view inner);
 
 // Reference to a window. It stays valid after the window is destroyed; the
 // operations then do nothing.
@@ -54,7 +69,7 @@ class Window {
   void set_focus() const;
   void unminimize() const;
   // A title past the bound is not set: its error.
-  std::optional<Error> set_title(std::string title) const;
+  Result<void, Error> set_title(std::string title) const;
   void set_resizable(bool resizable) const;
   void set_maximizable(bool maximizable) const;
   // Carries out the change and waits for it: nothing, or why it could not
@@ -196,11 +211,7 @@ class App {
   std::vector<Window> windows() const;
   // Builds a window and its web view. From a worker thread this waits for
   // the event loop to do it.
-  struct Built {
-    std::optional<Window> window;
-    std::optional<Error> error;
-  };
-  Built build_window(WindowConfig config) const;
+  Result<Window, Error> build_window(WindowConfig config) const;
 
   // Managed values, one per type. Returns false when one of that type exists.
   template <class T>
@@ -215,7 +226,7 @@ class App {
 
   // Opens the address with the system handler once it has passed the
   // shell-open check; the framework's shell error otherwise. Any thread.
-  std::optional<Error> open_url(std::string_view url) const;
+  Result<void, Error> open_url(std::string_view url) const;
 
   // Starts a detached task on the async runtime.
   void spawn(std::function<void()> task) const;
@@ -246,7 +257,7 @@ class App {
 
 using PageLoadHook = std::function<void(const Window&, const PageLoad&)>;
 using WindowEventHook = std::function<void(const WindowEvent&)>;
-using SetupHook = std::function<std::optional<Error>(App)>;
+using SetupHook = std::function<Result<void, Error>(App)>;
 using CommandDispatcher = std::function<void(Invoke)>;
 
 // The application under construction.

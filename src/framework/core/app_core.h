@@ -80,7 +80,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // Carries out the change later on the event loop; its result is dropped.
   void post_change(const std::shared_ptr<WindowCore>& window, WindowChange change);
 
-  App::Built build_window(WindowConfig config);
+  Result<Window, Error> build_window(WindowConfig config);
   std::optional<Window> get_window(std::string_view label);
   std::vector<Window> windows();
 
@@ -114,7 +114,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void on_focus_changed(const std::shared_ptr<WindowCore>& window, bool focused);
 
  private:
-  App::Built create_window_on_loop(const WindowConfig& config);
+  Result<Window, Error> create_window_on_loop(const WindowConfig& config);
   void window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented = nullptr);
 
   std::mutex mutex_;

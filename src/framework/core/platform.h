@@ -19,7 +19,7 @@ class Platform {
   virtual ~Platform() = default;
 
   // Creates the event loop and the web-view runtime on the calling thread.
-  virtual std::optional<Error> init() = 0;
+  virtual Result<void, Error> init() = 0;
   virtual bool on_loop_thread() const = 0;
   // Runs the work on the event loop: at once when called there. False when
   // the loop has ended and the work was dropped.
@@ -29,7 +29,7 @@ class Platform {
 
   // Builds the native window and its web view under `user_data_folder`, and
   // starts loading `url`.
-  virtual std::optional<Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
+  virtual Result<void, Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
                                              const std::string& url, const std::string& user_data_folder) = 0;
   virtual void destroy(WindowCore& window) = 0;
   // Carries out the change; why not, when this platform cannot. Its

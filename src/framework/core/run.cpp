@@ -10,16 +10,16 @@ namespace kov::framework {
 
 Error Definition::run(Settings settings) {
   auto platform = make_platform();
-  if (auto error = platform->init()) return *error;
+  if (auto ready = platform->init(); !ready) return ready.error();
   if (!settings.fixed_runtime_folder.empty()) platform->point_at_fixed_runtime(settings.fixed_runtime_folder);
 
   auto core = std::make_shared<AppCore>(std::move(*this), std::move(settings), std::move(platform));
   for (const auto& config : core->settings.windows) {
     auto built = core->build_window(config);
-    if (built.error) return *built.error;
+    if (!built) return built.error();
   }
   App app(core);
-  if (auto error = core->definition.setup_(app)) return *error;
+  if (auto set_up = core->definition.setup_(app); !set_up) return set_up.error();
   if (core->settings.start_updater) core->settings.start_updater(app);
 
   core->platform->run_loop();

@@ -41,35 +41,33 @@ bool within(double value, double low, double high) { return std::isfinite(value)
 
 }  // namespace
 
-std::optional<Error> check_window_text(std::string_view what, std::string_view text) {
-  if (text.size() <= max_window_text_bytes) return std::nullopt;
-  return Error{"TextTooLong(" +
-               text::debug_text(std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
-                                std::to_string(max_window_text_bytes) + " bytes") +
-               ")"};
+Result<void, Error> check_window_text(std::string_view what, std::string_view text) {
+  if (text.size() <= max_window_text_bytes) return {};
+  return fail(make_error(ErrorKind::TextTooLong,
+                         text::debug_text(std::string(what) + " of " + std::to_string(text.size()) +
+                                          " bytes is longer than " + std::to_string(max_window_text_bytes) + " bytes")));
 }
 
-std::optional<Error> check_window_size(double width, double height) {
-  if (within(width, 1, max_window_extent) && within(height, 1, max_window_extent)) return std::nullopt;
-  return Error{"InvalidSize(" +
-               text::debug_text("size " + number_text(width) + " x " + number_text(height) + " is not within 1 to " +
-                                number_text(max_window_extent)) +
-               ")"};
+Result<void, Error> check_window_size(double width, double height) {
+  if (within(width, 1, max_window_extent) && within(height, 1, max_window_extent)) return {};
+  return fail(make_error(ErrorKind::InvalidSize,
+                         text::debug_text("size " + number_text(width) + " x " + number_text(height) +
+                                          " is not within 1 to " + number_text(max_window_extent))));
 }
 
-std::optional<Error> check_window_config(const WindowConfig& config) {
-  if (auto error = check_window_text("the title", config.title)) return error;
+Result<void, Error> check_window_config(const WindowConfig& config) {
+  if (auto title = check_window_text("the title", config.title); !title) return title;
   return check_window_size(config.width, config.height);
 }
 
-std::optional<Error> check_window_change(const WindowChange& change) {
-  const auto position = [](LogicalPosition at) -> std::optional<Error> {
+Result<void, Error> check_window_change(const WindowChange& change) {
+  const auto position = [](LogicalPosition at) -> Result<void, Error> {
     if (within(at.x, -max_window_extent, max_window_extent) && within(at.y, -max_window_extent, max_window_extent))
-      return std::nullopt;
-    return Error{"InvalidPosition(" +
-                 text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) + " is not within -" +
-                                  number_text(max_window_extent) + " to " + number_text(max_window_extent)) +
-                 ")"};
+      return {};
+    return fail(make_error(ErrorKind::InvalidPosition,
+                           text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) +
+                                            " is not within -" + number_text(max_window_extent) + " to " +
+                                            number_text(max_window_extent))));
   };
   if (auto* title = std::get_if<SetTitle>(&change)) return check_window_text("the title", title->title);
   if (auto* size = std::get_if<SetSize>(&change); size && size->size)
@@ -77,25 +75,25 @@ std::optional<Error> check_window_change(const WindowChange& change) {
   if (auto* at = std::get_if<SetPosition>(&change)) return position(at->position);
   if (auto* at = std::get_if<SetCursorPosition>(&change)) return position(at->position);
   if (auto* cursor = std::get_if<SetCursorIcon>(&change)) return check_window_text("the cursor name", cursor->name);
-  return std::nullopt;
+  return {};
 }
 
 Error create_webview_error(std::string_view why) {
   return runtime_error("CreateWebview(" + text::debug_text(why) + ")");
 }
 
-std::variant<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host) {
+Result<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host) {
   if (url.kind == WebviewUrl::Kind::External) return url.value;
   // Resolved as against the https origin that the embedded pages stand for,
   // so that a path reads as it would there; then carried to our scheme.
   const std::string stand_for = "https://" + std::string(asset_host);
   auto base = url::Url::parse(stand_for + "/");
-  if (!base) return Error{"InvalidUrl(" + std::string(url::name(base.error())) + ")"};
+  if (!base) return fail(make_error(ErrorKind::InvalidUrl, url::name(base.error())));
   auto resolved = url::Url::parse(url.value, &*base);
-  if (!resolved) return Error{"InvalidUrl(" + std::string(url::name(resolved.error())) + ")"};
+  if (!resolved) return fail(make_error(ErrorKind::InvalidUrl, url::name(resolved.error())));
   if (resolved->scheme() == "data")
-    return Error{"InvalidWindowUrl(" +
-                 text::debug_text("data URLs are not supported without the `window-data-url` feature.") + ")"};
+    return fail(make_error(ErrorKind::InvalidWindowUrl,
+                           text::debug_text("data URLs are not supported without the `window-data-url` feature.")));
   auto href = resolved->href();
   if (href.starts_with(stand_for + "/")) return asset_origin(asset_host) + href.substr(stand_for.size());
   return href;

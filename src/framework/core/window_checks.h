@@ -7,7 +7,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "framework/core/app.h"
 
@@ -20,7 +19,7 @@ bool is_valid_label(std::string_view label);
 // An external address as given; a path of the application's pages resolved
 // against the embedded-asset origin on `asset_host`. The framework error when
 // it does not resolve or names a data URL.
-std::variant<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host);
+Result<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host);
 
 // Titles and other texts for the window system: longer ones are refused
 // (an X server ends the connection of a client whose request is too long).
@@ -35,17 +34,17 @@ inline constexpr double max_window_extent = 16384;
 std::string number_text(double value);
 
 // TextTooLong(...) naming the bound when the text is too long.
-std::optional<Error> check_window_text(std::string_view what, std::string_view text);
+Result<void, Error> check_window_text(std::string_view what, std::string_view text);
 // InvalidSize(...) unless both sides are finite and within 1 to max_window_extent.
-std::optional<Error> check_window_size(double width, double height);
+Result<void, Error> check_window_size(double width, double height);
 // The settings a window is built with: its title and its inner size.
-std::optional<Error> check_window_config(const WindowConfig& config);
+Result<void, Error> check_window_config(const WindowConfig& config);
 // The arguments of a change, as check_window_text and check_window_size
 // judge them; positions lie within plus or minus max_window_extent.
-std::optional<Error> check_window_change(const WindowChange& change);
+Result<void, Error> check_window_change(const WindowChange& change);
 
 // A framework error of the run-time kind: Runtime(<what>).
-inline Error runtime_error(std::string_view what) { return Error{"Runtime(" + std::string(what) + ")"}; }
+inline Error runtime_error(std::string_view what) { return make_error(ErrorKind::Runtime, what); }
 // The web view could not be made: Runtime(CreateWebview("<why>")).
 Error create_webview_error(std::string_view why);
 

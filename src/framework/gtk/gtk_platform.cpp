@@ -190,11 +190,11 @@ GdkPixbuf* icon_pixbuf(const Icon& icon) {
 
 class GtkPlatform final : public Platform {
  public:
-  std::optional<Error> init() override {
-    if (!gtk_init_check(nullptr, nullptr)) return runtime_error("CreateEventLoop(\"no display\")");
+  Result<void, Error> init() override {
+    if (!gtk_init_check(nullptr, nullptr)) return fail(runtime_error("CreateEventLoop(\"no display\")"));
     gtk::trap_x_errors();
     loop_thread_ = std::this_thread::get_id();
-    return std::nullopt;
+    return {};
   }
 
   bool on_loop_thread() const override { return std::this_thread::get_id() == loop_thread_; }
@@ -222,8 +222,8 @@ class GtkPlatform final : public Platform {
   }
   void quit_loop() override { gtk_main_quit(); }
 
-  std::optional<Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
-                                     const std::string& url, const std::string& user_data_folder) override {
+  Result<void, Error> create_window(const std::shared_ptr<WindowCore>& core, const WindowConfig& config,
+                                    const std::string& url, const std::string& user_data_folder) override {
     auto* w = new NativeWindow;
     w->core = core;
     w->app = core->app.lock();
@@ -259,7 +259,7 @@ class GtkPlatform final : public Platform {
     g_object_unref(content);
     if (!w->view) {
       delete w;
-      return create_webview_error("the web view could not be created");
+      return fail(create_webview_error("the web view could not be created"));
     }
     apply_rendering_policy(w->view);
     g_signal_connect(w->view, "load-changed", G_CALLBACK(on_load_changed), w);
@@ -289,7 +289,7 @@ class GtkPlatform final : public Platform {
 
     webkit_web_view_load_uri(w->view, url.c_str());
     gtk_widget_show_all(w->window);
-    return std::nullopt;
+    return {};
   }
 
   void destroy(WindowCore& window) override {

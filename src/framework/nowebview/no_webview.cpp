@@ -10,14 +10,14 @@ namespace {
 
 class NoWebView final : public Platform {
  public:
-  std::optional<Error> init() override { return create_webview_error("this build has no web-view back end"); }
+  Result<void, Error> init() override { return fail(create_webview_error("this build has no web-view back end")); }
   bool on_loop_thread() const override { return false; }
   bool post(std::function<void()>) override { return false; }
   void run_loop() override {}
   void quit_loop() override {}
-  std::optional<Error> create_window(const std::shared_ptr<WindowCore>&, const WindowConfig&, const std::string&,
+  Result<void, Error> create_window(const std::shared_ptr<WindowCore>&, const WindowConfig&, const std::string&,
                                      const std::string&) override {
-    return create_webview_error("this build has no web-view back end");
+    return fail(create_webview_error("this build has no web-view back end"));
   }
   void destroy(WindowCore&) override {}
   std::optional<std::string> change(WindowCore&, const WindowChange&) override { return "this build has no windows"; }

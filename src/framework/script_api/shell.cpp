@@ -13,7 +13,7 @@ void shell_module(Invoke call) {
   }
   auto path = string_arg(call, "path");
   if (!path.value) return call.reject(path.error);
-  if (auto error = call.app().open_url(*path.value)) call.reject(error->debug);
+  if (auto opened = call.app().open_url(*path.value); !opened) call.reject(opened.error().text);
   else call.resolve(nullptr);
 }
 

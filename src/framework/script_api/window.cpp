@@ -30,8 +30,8 @@ void create_window(Invoke call) {
   config.resizable = args.flag("resizable", true);
   if (!args.ok()) return call.reject(args.error());
   auto built = call.app().build_window(std::move(config));
-  if (built.error) call.reject(built.error->debug);
-  else call.resolve(nullptr);
+  if (built) call.resolve(nullptr);
+  else call.reject(built.error().text);
 }
 
 json position_json(PhysicalPosition at) { return {{"x", at.x}, {"y", at.y}}; }

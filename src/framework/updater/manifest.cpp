@@ -87,11 +87,10 @@ Version read_version(const json& document) {
   const char* key = document.contains("version") ? "version" : "name";
   std::string text = required_text(document, key, "version");
   const auto first_kept = text.find_first_not_of('v');
-  try {
-    return parse_version(first_kept == std::string::npos ? std::string_view() : std::string_view(text).substr(first_kept));
-  } catch (const std::invalid_argument& e) {
-    json_error(e.what());
-  }
+  auto version =
+      parse_version(first_kept == std::string::npos ? std::string_view() : std::string_view(text).substr(first_kept));
+  if (!version) json_error(version.error().text);
+  return std::move(version).value();
 }
 
 Manifest read_manifest(const json& document) {
@@ -101,11 +100,8 @@ Manifest read_manifest(const json& document) {
   manifest.notes = optional_text(document, "notes", "notes");
   manifest.pub_date = optional_text(document, "pub_date", "pub_date");
   if (manifest.pub_date) {
-    try {
-      check_rfc3339(*manifest.pub_date);
-    } catch (const std::invalid_argument& e) {
-      json_error(std::string("invalid value for `pub_date`: ") + e.what());
-    }
+    if (auto checked = check_rfc3339(*manifest.pub_date); !checked)
+      json_error("invalid value for `pub_date`: " + checked.error().text);
   }
   // The single-platform keys are read in both forms; the per-platform form wins.
   const auto url = optional_url(document, "url", "url");

@@ -54,7 +54,7 @@ os::Command to_os(const Command& command) {
 }  // namespace
 
 std::optional<std::string> OsSystemHost::start_process(const Command& command) {
-  if (const auto error = os::start_detached(to_os(command))) return text::plain_error(*error);
+  if (const auto started = os::start_detached(to_os(command)); !started) return text::plain_error(started.error());
   return std::nullopt;
 }
 
@@ -67,7 +67,7 @@ std::optional<int> OsSystemHost::run_process(const Command& command) {
 }
 
 bool OsSystemHost::move_file(const std::string& from, const std::string& to) {
-  return !os::replace_file(os::from_text(from), os::from_text(to));
+  return os::replace_file(os::from_text(from), os::from_text(to)).has_value();
 }
 
 std::optional<std::string> OsSystemHost::environment(const std::string& name) { return os::env_text(name); }

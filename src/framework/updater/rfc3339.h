@@ -3,9 +3,13 @@
 
 #include <string_view>
 
+#include "base/result.h"
+#include "framework/updater/syntax_error.h"
+
 namespace kov::updater {
 
-// Throws std::invalid_argument naming the first component that is wrong.
-void check_rfc3339(std::string_view text);
+// Nothing when the text is a date-time; the error names the first component
+// that is wrong.
+Result<void, SyntaxError> check_rfc3339(std::string_view text);
 
 }  // namespace kov::updater

@@ -49,7 +49,8 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
   }
   if (!manifest) throw remembered.value_or(UpdateError("Could not fetch a valid release JSON from the remote"));
 
-  const Version current = parse_version(current_version);
+  const auto current = parse_version(current_version);
+  if (!current) throw UpdateError(current.error().text);
   const PackageEntry& package = select_package(*manifest, platform_key);
   return OfferedUpdate{
       .version = to_string(manifest->version),
@@ -59,7 +60,7 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
       .url = package.url,
       .signature = package.signature,
       .with_elevated_task = package.with_elevated_task,
-      .newer = manifest->version > current,
+      .newer = manifest->version > *current,
   };
 }
 

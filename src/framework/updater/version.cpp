@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
 namespace kov::updater {
 namespace {
@@ -15,35 +14,37 @@ bool is_identifier_char(char c) {
 
 bool is_numeric(std::string_view id) { return !id.empty() && std::all_of(id.begin(), id.end(), is_digit); }
 
-[[noreturn]] void fail(const std::string& message) { throw std::invalid_argument(message); }
+Failure<SyntaxError> refused(std::string text) { return fail(SyntaxError{Syntax::Version, std::move(text)}); }
 
-std::uint64_t parse_number(std::string_view part, const char* name) {
-  if (part.empty()) fail(std::string("empty ") + name + " version number");
-  if (!is_numeric(part)) fail(std::string("invalid character in ") + name + " version number: '" + std::string(part) + "'");
-  if (part.size() > 1 && part[0] == '0') fail(std::string("leading zero in ") + name + " version number");
+Result<std::uint64_t, SyntaxError> parse_number(std::string_view part, const char* name) {
+  if (part.empty()) return refused(std::string("empty ") + name + " version number");
+  if (!is_numeric(part))
+    return refused(std::string("invalid character in ") + name + " version number: '" + std::string(part) + "'");
+  if (part.size() > 1 && part[0] == '0') return refused(std::string("leading zero in ") + name + " version number");
   std::uint64_t value = 0;
   for (char c : part) {
     const auto digit = static_cast<std::uint64_t>(c - '0');
     if (value > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
-      fail(std::string(name) + " version number is too large");
+      return refused(std::string(name) + " version number is too large");
     }
     value = value * 10 + digit;
   }
   return value;
 }
 
-std::vector<std::string> parse_identifiers(std::string_view part, const char* name, bool numeric_without_leading_zero) {
+Result<std::vector<std::string>, SyntaxError> parse_identifiers(std::string_view part, const char* name,
+                                                                bool numeric_without_leading_zero) {
   std::vector<std::string> ids;
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = part.find('.', start);
     const std::string_view id = part.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (id.empty()) fail(std::string("empty identifier in ") + name);
+    if (id.empty()) return refused(std::string("empty identifier in ") + name);
     if (!std::all_of(id.begin(), id.end(), is_identifier_char)) {
-      fail(std::string("invalid character in ") + name + ": '" + std::string(id) + "'");
+      return refused(std::string("invalid character in ") + name + ": '" + std::string(id) + "'");
     }
     if (numeric_without_leading_zero && is_numeric(id) && id.size() > 1 && id[0] == '0') {
-      fail(std::string("leading zero in numeric identifier of ") + name + ": '" + std::string(id) + "'");
+      return refused(std::string("leading zero in numeric identifier of ") + name + ": '" + std::string(id) + "'");
     }
     ids.emplace_back(id);
     if (dot == std::string_view::npos) return ids;
@@ -101,31 +102,42 @@ std::strong_ordering operator<=>(const Version& a, const Version& b) {
   return compare_identifiers(a.build, b.build);
 }
 
-Version parse_version(std::string_view text) {
-  if (text.empty()) fail("empty string, expected a semver version");
+Result<Version, SyntaxError> parse_version(std::string_view text) {
+  if (text.empty()) return refused("empty string, expected a semver version");
   std::string_view rest = text;
   std::string_view build;
   std::string_view pre;
   if (const auto plus = rest.find('+'); plus != std::string_view::npos) {
     build = rest.substr(plus + 1);
     rest = rest.substr(0, plus);
-    if (build.empty()) fail("empty build metadata");
+    if (build.empty()) return refused("empty build metadata");
   }
   if (const auto dash = rest.find('-'); dash != std::string_view::npos) {
     pre = rest.substr(dash + 1);
     rest = rest.substr(0, dash);
-    if (pre.empty()) fail("empty pre-release");
+    if (pre.empty()) return refused("empty pre-release");
   }
-  Version v;
   const auto dot1 = rest.find('.');
-  if (dot1 == std::string_view::npos) fail("unexpected end of input while parsing minor version number");
+  if (dot1 == std::string_view::npos) return refused("unexpected end of input while parsing minor version number");
   const auto dot2 = rest.find('.', dot1 + 1);
-  if (dot2 == std::string_view::npos) fail("unexpected end of input while parsing patch version number");
-  v.major = parse_number(rest.substr(0, dot1), "major");
-  v.minor = parse_number(rest.substr(dot1 + 1, dot2 - dot1 - 1), "minor");
-  v.patch = parse_number(rest.substr(dot2 + 1), "patch");
-  if (!pre.empty()) v.pre_release = parse_identifiers(pre, "pre-release", true);
-  if (!build.empty()) v.build = parse_identifiers(build, "build metadata", false);
+  if (dot2 == std::string_view::npos) return refused("unexpected end of input while parsing patch version number");
+  const auto major = parse_number(rest.substr(0, dot1), "major");
+  if (!major) return fail(major.error());
+  const auto minor = parse_number(rest.substr(dot1 + 1, dot2 - dot1 - 1), "minor");
+  if (!minor) return fail(minor.error());
+  const auto patch = parse_number(rest.substr(dot2 + 1), "patch");
+  if (!patch) return fail(patch.error());
+  Version v{*major, *minor, *patch, {}, {}};
+  if (!pre.empty()) {
+    auto ids = parse_identifiers(pre, "pre-release", true);
+    if (!ids) return fail(ids.error());
+    v.pre_release = std::move(ids).value();
+  }
+  if (!build.empty()) {
+    auto ids = parse_identifiers(build, "build metadata", false);
+    if (!ids) return fail(ids.error());
+    v.build = std::move(ids).value();
+  }
   return v;
 }
 

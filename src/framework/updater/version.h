@@ -1,5 +1,6 @@
 // Semantic versions (major.minor.patch with optional pre-release and build
 // parts) and their precedence, with the build part as the last tie-break.
+// Texts that are not versions are answered with an error, never thrown.
 #pragma once
 
 #include <compare>
@@ -7,6 +8,9 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/result.h"
+#include "framework/updater/syntax_error.h"
 
 namespace kov::updater {
 
@@ -23,9 +27,8 @@ struct Version {
   friend bool operator==(const Version& a, const Version& b) { return (a <=> b) == 0; }
 };
 
-// Parses a version in its strict form; throws std::invalid_argument with a
-// message naming what is wrong.
-Version parse_version(std::string_view text);
+// Parses a version in its strict form; the error's text names what is wrong.
+Result<Version, SyntaxError> parse_version(std::string_view text);
 
 // The normal form: "1.2.3", "1.2.3-rc.1", "1.2.3+build.5".
 std::string to_string(const Version& version);

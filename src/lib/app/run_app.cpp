@@ -29,7 +29,7 @@ void run_app(StartupRecord record) {
   });
   app.invoke_handler(dispatch_command);
   auto error = app.run(std::move(settings));
-  fatal::fail("error while running tauri application: " + error.debug);
+  fatal::fail("error while running tauri application: " + error.text);
 }
 
 }  // namespace kov::shell

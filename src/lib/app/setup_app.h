@@ -3,8 +3,6 @@
 // The setup hook: what the application does once its windows exist and before
 // its event loop runs.
 
-#include <optional>
-
 #include "framework/core/app.h"
 #include "lib/app/startup_record.h"
 
@@ -13,6 +11,6 @@ namespace kov::shell {
 // Registers close_flag, then in a process given a start-up URL (the record's)
 // turns "main" into that URL's window: its title, resizable and maximizable,
 // and a navigation to the URL that first sets the page key.
-std::optional<framework::Error> setup_app(framework::App app, const StartupRecord& record);
+Result<void, framework::Error> setup_app(framework::App app, const StartupRecord& record);
 
 }  // namespace kov::shell

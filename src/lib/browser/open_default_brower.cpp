@@ -2,9 +2,10 @@
 
 namespace kov::shell {
 
-std::optional<std::string> open_default_brower(const framework::App& app, const std::string& url) {
-  if (auto error = app.open_url(url)) return "open_default_brower failed: " + error->debug;
-  return std::nullopt;
+Result<void, framework::Error> open_default_brower(const framework::App& app, const std::string& url) {
+  auto opened = app.open_url(url);
+  if (!opened) return fail(framework::Error{opened.error().kind, "open_default_brower failed: " + opened.error().text});
+  return {};
 }
 
 }  // namespace kov::shell

@@ -31,10 +31,11 @@ std::optional<std::vector<std::string>> read_args(framework::Invoke& call, std::
   return values;
 }
 
-// A body without a success value answers null.
-void settle(framework::Invoke& call, const std::optional<std::string>& error) {
-  if (error) call.reject(*error);
-  else call.resolve(nullptr);
+// A body without a success value answers null; a failure, its text.
+template <class E>
+void settle(framework::Invoke& call, const Result<void, E>& result) {
+  if (result) call.resolve(nullptr);
+  else call.reject(result.error().text);
 }
 
 void open_window_task(framework::Invoke& call) {
@@ -42,8 +43,8 @@ void open_window_task(framework::Invoke& call) {
   auto args = read_args(call, {"label", "url", "title"});
   if (!args) return;
   auto outcome = open_window(app, (*args)[0], (*args)[1], (*args)[2]);
-  if (auto* error = std::get_if<std::string>(&outcome)) call.reject(*error);
-  else call.resolve(std::string(result_text(std::get<OpenWindowResult>(outcome))));
+  if (outcome) call.resolve(std::string(result_text(*outcome)));
+  else call.reject(outcome.error().text);
 }
 
 void open_default_brower_task(framework::Invoke& call) {

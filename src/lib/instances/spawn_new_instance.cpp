@@ -2,7 +2,7 @@
 
 namespace kov::shell {
 
-std::optional<std::string> spawn_new_instance(const std::string& profile, const SelfStarter& system) {
+Result<void, StartError> spawn_new_instance(const std::string& profile, const SelfStarter& system) {
   return start_self({"--profile", profile}, "failed to spawn new instance: ", system);
 }
 

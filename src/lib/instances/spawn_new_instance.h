@@ -3,7 +3,6 @@
 // The command body that starts one more process of this program under the
 // profile a page names.
 
-#include <optional>
 #include <string>
 
 #include "lib/instances/start_self.h"
@@ -11,7 +10,7 @@
 namespace kov::shell {
 
 // Starts the executable with "--profile" and `profile`, unchanged (also when
-// empty). Nothing on success, or the error text.
-std::optional<std::string> spawn_new_instance(const std::string& profile, const SelfStarter& system = {});
+// empty). A start that fails: "failed to spawn new instance: " + the OS error.
+Result<void, StartError> spawn_new_instance(const std::string& profile, const SelfStarter& system = {});
 
 }  // namespace kov::shell

@@ -1,7 +1,5 @@
 #include "lib/settings/app_settings.h"
 
-#include <stdexcept>
-
 #include <kov/deployment.h>
 #include <kov/version.h>
 
@@ -46,11 +44,7 @@ framework::WindowConfig main_window_settings() {
 framework::Settings build_app_settings() {
   parse_url(deployment::update_endpoint);
   parse_url(DEVELOPMENT_URL);
-  try {
-    updater::parse_version(build::version);
-  } catch (const std::invalid_argument& error) {
-    unwrap_failed(error.what());
-  }
+  if (auto version = updater::parse_version(build::version); !version) unwrap_failed(version.error().text);
 
   framework::Settings settings;
   settings.product_name = PRODUCT_NAME;

@@ -12,7 +12,8 @@ namespace {
 OpenWindowOutcome start_window_process(const std::string& label, const std::string& url, const std::string& title,
                                        const WindowProcessSystem& system) {
   auto args = window_process_args(system.process_id(), label, url, title);
-  if (auto error = start_self(args, "failed to spawn win7 window process: ", system.starter)) return *error;
+  auto started = start_self(args, "failed to spawn win7 window process: ", system.starter);
+  if (!started) return fail(OpenWindowError{OpenWindowFailure::WindowProcess, std::move(started).error().text});
   return OpenWindowResult::SpawnedProcess;
 }
 
@@ -56,7 +57,9 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   config.label = label;
   if (url.starts_with("http")) {
     auto parsed = framework::url::Url::parse(url);
-    if (!parsed) return "invalid url '" + url + "': " + std::string(framework::url::name(parsed.error()));
+    if (!parsed)
+      return fail(OpenWindowError{OpenWindowFailure::InvalidUrl,
+                                  "invalid url '" + url + "': " + std::string(framework::url::name(parsed.error()))});
     config.url = {framework::WebviewUrl::Kind::External, parsed->href()};
   } else {
     config.url = {framework::WebviewUrl::Kind::App, url};
@@ -68,21 +71,21 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   config.init_scripts = {page_key_script()};
 
   const auto refused = [&](const framework::Error& error) {
-    return "failed to create window '" + label + "': " + error.debug;
+    return fail(OpenWindowError{OpenWindowFailure::BuildRefused, "failed to create window '" + label + "': " + error.text});
   };
   // The build's own checks first: a window that will not be built gets no
   // data folder, and the next one does not nest under one.
   if (!framework::is_valid_label(label)) return refused(framework::runtime_error("InvalidWindowLabel"));
   const auto address = framework::window_address(config.url, app.settings().asset_host);
-  if (auto* error = std::get_if<framework::Error>(&address)) return refused(*error);
+  if (!address) return refused(address.error());
 
   PreparedDataDir data_dir;
   if (auto folders = app.state<WindowDataFolders>()) data_dir = folders->prepare(label);
   if (const auto& folder = data_dir.folder()) config.data_folder = os::to_text(*folder).value_or("");
   auto built = app.build_window(std::move(config));
-  if (built.error) {
+  if (!built) {
     data_dir.undo();
-    return refused(*built.error);
+    return refused(built.error());
   }
   data_dir.keep();
   return OpenWindowResult::CreatedNew;

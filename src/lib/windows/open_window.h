@@ -8,8 +8,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "base/result.h"
 #include "framework/core/app.h"
 #include "lib/instances/start_self.h"
 #include "os/os.h"
@@ -20,8 +20,10 @@ enum class OpenWindowResult { FocusedExisting, CreatedNew, SpawnedProcess };
 // "focused_existing", "created_new", "spawned_process".
 std::string_view result_text(OpenWindowResult result);
 
-// The answer, or the error text the call is rejected with.
-using OpenWindowOutcome = std::variant<OpenWindowResult, std::string>;
+enum class OpenWindowFailure { InvalidUrl, BuildRefused, WindowProcess };
+// Its text is what the call is rejected with.
+using OpenWindowError = Error<OpenWindowFailure>;
+using OpenWindowOutcome = Result<OpenWindowResult, OpenWindowError>;
 
 // What decides the road and starts a window process; tests put in their own.
 struct WindowProcessSystem {

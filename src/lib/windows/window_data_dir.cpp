@@ -29,7 +29,7 @@ void PreparedDataDir::keep() const {
 
 void PreparedDataDir::undo() const {
   for (const auto& folder : made_)
-    if (os::remove_dir(folder)) break;  // something else has put files there
+    if (!os::remove_dir(folder)) break;  // something else has put files there
 }
 
 PreparedDataDir WindowDataFolders::prepare(const std::string& label) {

@@ -109,11 +109,11 @@ std::optional<OsString> roaming_app_data() {
 // ---------------------------------------------------------------------------
 // Files and folders
 
-Status create_dir_all(const OsString& path) {
+Result<void> create_dir_all(const OsString& path) {
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
-    if (ec) return error_from_code(ec.value());
-    return std::nullopt;
+    if (ec) return fail(error_from_code(ec.value()));
+    return {};
 }
 
 bool has_metadata(const OsString& path) {
@@ -136,26 +136,26 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Status write_file(const OsString& path, std::string_view bytes) {
+Result<void> write_file(const OsString& path, std::string_view bytes) {
     const File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-    if (file.native() < 0) return last_error();
-    if (!write_all(file.native(), bytes)) return last_error();
-    return std::nullopt;
+    if (file.native() < 0) return fail(last_error());
+    if (!write_all(file.native(), bytes)) return fail(last_error());
+    return {};
 }
 
-Status replace_file(const OsString& from, const OsString& to) {
-    if (::rename(from.c_str(), to.c_str()) != 0) return last_error();
-    return std::nullopt;
+Result<void> replace_file(const OsString& from, const OsString& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_error());
+    return {};
 }
 
-Status remove_file(const OsString& path) {
-    if (::unlink(path.c_str()) != 0) return last_error();
-    return std::nullopt;
+Result<void> remove_file(const OsString& path) {
+    if (::unlink(path.c_str()) != 0) return fail(last_error());
+    return {};
 }
 
-Status remove_dir(const OsString& path) {
-    if (::rmdir(path.c_str()) != 0) return last_error();
-    return std::nullopt;
+Result<void> remove_dir(const OsString& path) {
+    if (::rmdir(path.c_str()) != 0) return fail(last_error());
+    return {};
 }
 
 void File::close() {
@@ -165,7 +165,7 @@ void File::close() {
 
 Result<File> open_lock_file(const OsString& path) {
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return last_error();
+    if (fd < 0) return fail(last_error());
     return File(fd);
 }
 
@@ -182,7 +182,7 @@ Result<OsString> executable_path() {
     std::string buf(256, '\0');
     for (;;) {
         const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
-        if (n < 0) return last_error();
+        if (n < 0) return fail(last_error());
         if (static_cast<size_t>(n) < buf.size()) {
             buf.resize(static_cast<size_t>(n));
             return buf;
@@ -240,7 +240,7 @@ struct SpawnActions {
 };
 
 Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions) {
-    if (holds_nul(c)) return nul_error();
+    if (holds_nul(c)) return fail(nul_error());
     std::vector<std::string> argv_strings{c.program};
     argv_strings.insert(argv_strings.end(), c.args.begin(), c.args.end());
     auto env_strings = child_environment(c);
@@ -248,26 +248,26 @@ Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions)
     auto envp = c_strings(env_strings);
     pid_t pid = 0;
     if (const int rc = ::posix_spawn(&pid, c.program.c_str(), actions, nullptr, argv.data(), envp.data()); rc != 0)
-        return error_from_code(rc);
+        return fail(error_from_code(rc));
     return pid;
 }
 
 }  // namespace
 
-Status start_detached(const Command& command) {
+Result<void> start_detached(const Command& command) {
     auto pid = spawn(command, nullptr);
-    if (!pid) return pid.error();
+    if (!pid) return fail(pid.error());
     // Never waited for by the caller; reap it so it leaves no zombie behind.
     std::thread([p = pid.value()] { ::waitpid(p, nullptr, 0); }).detach();
-    return std::nullopt;
+    return {};
 }
 
 Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound) {
     const auto deadline = std::chrono::steady_clock::now() + bound;
     int out_pipe[2], err_pipe[2];
-    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return last_error();
+    if (::pipe2(out_pipe, O_CLOEXEC) != 0) return fail(last_error());
     File out_r(out_pipe[0]), out_w(out_pipe[1]);
-    if (::pipe2(err_pipe, O_CLOEXEC) != 0) return last_error();
+    if (::pipe2(err_pipe, O_CLOEXEC) != 0) return fail(last_error());
     File err_r(err_pipe[0]), err_w(err_pipe[1]);
 
     SpawnActions sa;
@@ -275,7 +275,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     posix_spawn_file_actions_adddup2(&sa.actions, out_w.native(), 1);
     posix_spawn_file_actions_adddup2(&sa.actions, err_w.native(), 2);
     auto spawned = spawn(command, &sa.actions);
-    if (!spawned) return spawned.error();
+    if (!spawned) return fail(spawned.error());
     const pid_t pid = spawned.value();
     out_w.close();
     err_w.close();
@@ -302,12 +302,12 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
             const OsError e = last_error();
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
-            return e;
+            return fail(e);
         }
         if (n == 0) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
-            return OsError(OsError::KindOnly{text::ErrorKind::TimedOut});
+            return fail(OsError(OsError::KindOnly{text::ErrorKind::TimedOut}));
         }
         auto drain = [](pollfd& p, bool& open, std::string& sink) {
             if (!open || p.revents == 0) return;
@@ -325,7 +325,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
 
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return last_error();
+        if (errno != EINTR) return fail(last_error());
     }
     done.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return done;

@@ -121,20 +121,20 @@ std::optional<OsString> roaming_app_data() { return env("APPDATA"); }
 // ---------------------------------------------------------------------------
 // Files and folders
 
-Status create_dir_all(const OsString& path) {
-    if (CreateDirectoryW(path.c_str(), nullptr)) return std::nullopt;
+Result<void> create_dir_all(const OsString& path) {
+    if (CreateDirectoryW(path.c_str(), nullptr)) return {};
     DWORD error = GetLastError();
     if (error == ERROR_ALREADY_EXISTS) {
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::nullopt;
-        return error_from_code(static_cast<int>(error));
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+        return fail(error_from_code(static_cast<int>(error)));
     }
-    if (error != ERROR_PATH_NOT_FOUND) return error_from_code(static_cast<int>(error));
+    if (error != ERROR_PATH_NOT_FOUND) return fail(error_from_code(static_cast<int>(error)));
     const auto up = parent(path);
-    if (!up || up->empty() || *up == path) return error_from_code(static_cast<int>(error));
-    if (auto failed = create_dir_all(*up)) return failed;
-    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return std::nullopt;
-    return last_error();
+    if (!up || up->empty() || *up == path) return fail(error_from_code(static_cast<int>(error)));
+    if (auto made = create_dir_all(*up); !made) return made;
+    if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
+    return fail(last_error());
 }
 
 bool has_metadata(const OsString& path) {
@@ -151,33 +151,33 @@ bool has_metadata(const OsString& path) {
     return true;
 }
 
-Status write_file(const OsString& path, std::string_view bytes) {
+Result<void> write_file(const OsString& path, std::string_view bytes) {
     const File h =
         owned(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!h.is_open()) return last_error();
+    if (!h.is_open()) return fail(last_error());
     while (!bytes.empty()) {
         DWORD written = 0;
         if (!WriteFile(h.native(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr))
-            return last_error();
+            return fail(last_error());
         bytes.remove_prefix(written);
     }
-    return std::nullopt;
+    return {};
 }
 
-Status replace_file(const OsString& from, const OsString& to) {
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return last_error();
-    return std::nullopt;
+Result<void> replace_file(const OsString& from, const OsString& to) {
+    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_error());
+    return {};
 }
 
-Status remove_file(const OsString& path) {
-    if (!DeleteFileW(path.c_str())) return last_error();
-    return std::nullopt;
+Result<void> remove_file(const OsString& path) {
+    if (!DeleteFileW(path.c_str())) return fail(last_error());
+    return {};
 }
 
-Status remove_dir(const OsString& path) {
-    if (!RemoveDirectoryW(path.c_str())) return last_error();
-    return std::nullopt;
+Result<void> remove_dir(const OsString& path) {
+    if (!RemoveDirectoryW(path.c_str())) return fail(last_error());
+    return {};
 }
 
 void File::close() {
@@ -190,7 +190,7 @@ Result<File> open_lock_file(const OsString& path) {
     const HANDLE h =
         CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                     nullptr, OPEN_ALWAYS, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return last_error();
+    if (h == INVALID_HANDLE_VALUE) return fail(last_error());
     return File(h);
 }
 
@@ -209,7 +209,7 @@ Result<OsString> executable_path() {
     std::wstring buffer(MAX_PATH, L'\0');
     for (;;) {
         const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-        if (n == 0) return last_error();
+        if (n == 0) return fail(last_error());
         if (n < buffer.size()) {
             buffer.resize(n);
             return buffer;
@@ -271,10 +271,10 @@ struct Child {
 // Starts the program; `std_handles` (input, output, error) are the only
 // handles it inherits, or none when null.
 Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
-    if (holds_nul(c)) return nul_error();
+    if (holds_nul(c)) return fail(nul_error());
     auto command_line = text::join_command_line(std::wstring_view(c.program), c.args);
     if (!command_line)
-        return OsError(OsError::Message{text::ErrorKind::InvalidInput, "program path holds a double quote"});
+        return fail(OsError(OsError::Message{text::ErrorKind::InvalidInput, "program path holds a double quote"}));
     std::wstring environment = environment_block(c);
 
     STARTUPINFOEXW si{};
@@ -292,12 +292,12 @@ Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
         InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
         attributes = std::make_unique<char[]>(size);
         si.lpAttributeList = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.get());
-        if (!InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size)) return last_error();
+        if (!InitializeProcThreadAttributeList(si.lpAttributeList, 1, 0, &size)) return fail(last_error());
         if (!UpdateProcThreadAttribute(si.lpAttributeList, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST,
                                        const_cast<HANDLE*>(std_handles), 3 * sizeof(HANDLE), nullptr, nullptr)) {
             const OsError e = last_error();
             DeleteProcThreadAttributeList(si.lpAttributeList);
-            return e;
+            return fail(e);
         }
         flags |= EXTENDED_STARTUPINFO_PRESENT;
     }
@@ -307,7 +307,7 @@ Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
                        environment.empty() ? nullptr : environment.data(), nullptr, &si.StartupInfo, &pi);
     const DWORD error = GetLastError();
     if (std_handles) DeleteProcThreadAttributeList(si.lpAttributeList);
-    if (!created) return error_from_code(static_cast<int>(error));
+    if (!created) return fail(error_from_code(static_cast<int>(error)));
     CloseHandle(pi.hThread);
     return Child{File(pi.hProcess)};
 }
@@ -384,10 +384,10 @@ struct PipeReader {
 
 }  // namespace
 
-Status start_detached(const Command& command) {
+Result<void> start_detached(const Command& command) {
     auto child = create_process(command, nullptr);
-    if (!child) return child.error();
-    return std::nullopt;
+    if (!child) return fail(child.error());
+    return {};
 }
 
 Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound) {
@@ -400,15 +400,15 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
     File null_input = owned(
         CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING, 0, nullptr));
-    if (!null_input.is_open()) return last_error();
+    if (!null_input.is_open()) return fail(last_error());
     PipeReader o;
-    if (!o.created()) return last_error();
+    if (!o.created()) return fail(last_error());
     PipeReader e;
-    if (!e.created()) return last_error();
+    if (!e.created()) return fail(last_error());
 
     const HANDLE std_handles[3] = {null_input.native(), o.child_write.native(), e.child_write.native()};
     auto child = create_process(command, std_handles);
-    if (!child) return child.error();
+    if (!child) return fail(child.error());
     const HANDLE process = child.value().process.native();
     null_input.close();
     o.child_write.close();
@@ -417,7 +417,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     auto timed_out = [&] {
         TerminateProcess(process, 1);
         WaitForSingleObject(process, INFINITE);
-        return OsError(OsError::KindOnly{text::ErrorKind::TimedOut});
+        return fail(OsError(OsError::KindOnly{text::ErrorKind::TimedOut}));
     };
 
     o.start_read();
@@ -437,7 +437,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
         if (woke >= WAIT_OBJECT_0 + count) {
             const OsError failure = last_error();
             TerminateProcess(process, 1);
-            return failure;
+            return fail(failure);
         }
         PipeReader& r = *readers[woke - WAIT_OBJECT_0];
         r.finish_read();
@@ -446,9 +446,9 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
 
     const DWORD waited = WaitForSingleObject(process, remaining());
     if (waited == WAIT_TIMEOUT) return timed_out();
-    if (waited != WAIT_OBJECT_0) return last_error();
+    if (waited != WAIT_OBJECT_0) return fail(last_error());
     DWORD exit_code = 0;
-    if (!GetExitCodeProcess(process, &exit_code)) return last_error();
+    if (!GetExitCodeProcess(process, &exit_code)) return fail(last_error());
     return Completed{static_cast<int>(exit_code), std::move(o.data), std::move(e.data)};
 }
 

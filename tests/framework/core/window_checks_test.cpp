@@ -26,7 +26,7 @@ TEST(WindowAddress, AppPathsResolveAgainstTheAssetOrigin) {
       {WebviewUrl::Kind::External, "http://localhost:8080/manage/", "http://localhost:8080/manage/"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(std::get<std::string>(window_address({c.kind, c.url}, "kovdesk.localhost")), c.address) << c.url;
+    EXPECT_EQ(window_address({c.kind, c.url}, "kovdesk.localhost").value(), c.address) << c.url;
 }
 
 TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
@@ -43,8 +43,8 @@ TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
   };
   for (const auto& c : cases) {
     auto address = window_address({WebviewUrl::Kind::App, c.path}, "kovdesk.localhost");
-    ASSERT_TRUE(std::holds_alternative<Error>(address)) << c.path;
-    EXPECT_EQ(std::get<Error>(address).debug, c.error) << c.path;
+    ASSERT_FALSE(address) << c.path;
+    EXPECT_EQ(address.error().text, c.error) << c.path;
   }
 }
 

@@ -155,14 +155,14 @@ TEST_F(ScriptApiTest, WindowBuildsCheckTitleAndSizeWhoeverAsks) {
   WindowConfig config;
   config.label = "long";
   config.title = std::string(65537, 't');
-  EXPECT_EQ(app.app().build_window(config).error->debug,
+  EXPECT_EQ(app.app().build_window(config).error().text,
             "TextTooLong(\"the title of 65537 bytes is longer than 65536 bytes\")");
   config.title.clear();
   config.width = -1e300;
-  EXPECT_EQ(app.app().build_window(config).error->debug,
+  EXPECT_EQ(app.app().build_window(config).error().text,
             "InvalidSize(\"size -1e300 x 600 is not within 1 to 16384\")");
   forget();
-  EXPECT_TRUE(caller.set_title(std::string(17 << 20, 't')).has_value());
+  EXPECT_FALSE(caller.set_title(std::string(17 << 20, 't')));
   EXPECT_EQ(changes(), std::vector<std::string>{});
 }
 

@@ -2,15 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
-
 namespace kov::updater {
 namespace {
 
 TEST(Version, ParsesAndWritesItsNormalForm) {
   for (const char* text : {"0.0.0", "2.0.1", "2.0.2-beta.1", "1.0.0-alpha-1.x", "2.0.1+1", "1.2.3-rc.1+build.007",
                            "18446744073709551615.0.0"}) {
-    EXPECT_EQ(to_string(parse_version(text)), text);
+    EXPECT_EQ(to_string(parse_version(text).value()), text);
   }
 }
 
@@ -18,11 +16,14 @@ TEST(Version, RefusesWhatIsNotASemanticVersion) {
   for (const char* text : {"", "2", "2.0", "2.0.1.4", "V2.0.2", "v2.0.2", "02.0.1", "2.00.1", "2.0.1-", "2.0.1+",
                            "2.0.1-01", "2.0.1-a..b", "2.0.1-a_b", "2.0.1+a+b", " 2.0.1", "18446744073709551616.0.0",
                            "-1.0.0", "1.0.x"}) {
-    EXPECT_THROW(parse_version(text), std::invalid_argument) << text;
+    const auto refused = parse_version(text);
+    ASSERT_FALSE(refused) << text;
+    EXPECT_EQ(refused.error().kind, Syntax::Version);
+    EXPECT_FALSE(refused.error().text.empty()) << text;
   }
 }
 
-TEST(Version, BuildIdentifiersMayHaveLeadingZeros) { EXPECT_NO_THROW(parse_version("1.0.0+001")); }
+TEST(Version, BuildIdentifiersMayHaveLeadingZeros) { EXPECT_TRUE(parse_version("1.0.0+001")); }
 
 // Each row: a < b strictly.
 TEST(Version, PrecedenceWithTheBuildAsLastTieBreak) {
@@ -47,14 +48,14 @@ TEST(Version, PrecedenceWithTheBuildAsLastTieBreak) {
       {"2.0.1-rc.1+zzz", "2.0.1"},
   };
   for (const auto& [a, b] : ordered) {
-    EXPECT_LT(parse_version(a), parse_version(b)) << a << " < " << b;
-    EXPECT_GT(parse_version(b), parse_version(a)) << b << " > " << a;
+    EXPECT_LT(*parse_version(a), *parse_version(b)) << a << " < " << b;
+    EXPECT_GT(*parse_version(b), *parse_version(a)) << b << " > " << a;
   }
 }
 
 TEST(Version, EqualOnlyWhenIdentical) {
-  EXPECT_EQ(parse_version("2.0.1-rc.1+b"), parse_version("2.0.1-rc.1+b"));
-  EXPECT_NE(parse_version("2.0.1"), parse_version("2.0.1+0"));
+  EXPECT_EQ(*parse_version("2.0.1-rc.1+b"), *parse_version("2.0.1-rc.1+b"));
+  EXPECT_NE(*parse_version("2.0.1"), *parse_version("2.0.1+0"));
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ TEST(SpawnNewInstance, TheProfileReachesTheNewProcessUnchanged) {
     const auto record = folder / "record.txt";
     ScopedEnv mode("KOV_PROBE_MODE", os::from_text("args"));
     ScopedEnv where("KOV_PROBE_RECORD", record);
-    ASSERT_EQ(spawn_new_instance(profile, probe), std::nullopt) << profile;
+    ASSERT_TRUE(spawn_new_instance(profile, probe)) << profile;
     auto recorded = wait_for_record(record);
     ASSERT_TRUE(recorded) << "the new process never started for " << profile;
     EXPECT_EQ(*recorded, "arg \"--profile\"\narg " + text::debug_text(profile) + "\n");
@@ -48,19 +48,22 @@ TEST(SpawnNewInstance, TheProfileReachesTheNewProcessUnchanged) {
 TEST(SpawnNewInstance, Failures) {
   const os::OsError not_found = os::OsError::from_errno(2, "No such file or directory");
   SelfStarter missing_path;
-  missing_path.executable_path = [&] { return os::Result<os::OsString>(not_found); };
-  EXPECT_EQ(spawn_new_instance("work", missing_path), "current_exe failed: " + text::debug_error(not_found));
+  missing_path.executable_path = [&] { return os::Result<os::OsString>(fail(not_found)); };
+  const auto missing = spawn_new_instance("work", missing_path);
+  EXPECT_EQ(missing.error(), (StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(not_found)}));
 
   TempDir folder;
   SelfStarter gone;
   gone.executable_path = [&] { return os::Result<os::OsString>(folder / "deleted.exe"); };
-  auto error = spawn_new_instance("work", gone);
-  ASSERT_TRUE(error);
-  EXPECT_TRUE(error->starts_with("failed to spawn new instance: Os { code: 2, kind: NotFound, message: ")) << *error;
+  auto refused = spawn_new_instance("work", gone);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, StartFailure::Start);
+  const auto& text = refused.error().text;
+  EXPECT_TRUE(text.starts_with("failed to spawn new instance: Os { code: 2, kind: NotFound, message: ")) << text;
 
   SelfStarter probe;
   probe.executable_path = [] { return os::Result<os::OsString>(test::probe_path()); };
-  EXPECT_EQ(spawn_new_instance(std::string("a\0b", 3), probe),
+  EXPECT_EQ(spawn_new_instance(std::string("a\0b", 3), probe).error().text,
             "failed to spawn new instance: Error { kind: InvalidInput, message: \"nul byte found in provided data\" }");
 }
 

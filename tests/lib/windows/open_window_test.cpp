@@ -16,8 +16,8 @@ using test::TempDir;
 std::string text_of(const os::OsString& path) { return *os::to_text(path); }
 
 std::string answer(const OpenWindowOutcome& outcome) {
-  if (auto* error = std::get_if<std::string>(&outcome)) return "error: " + *error;
-  return std::string(result_text(std::get<OpenWindowResult>(outcome)));
+  if (!outcome) return "error: " + outcome.error().text;
+  return std::string(result_text(*outcome));
 }
 
 // Off Windows 7 whatever the machine says, so the in-process road runs in
@@ -126,7 +126,7 @@ TEST_F(OpenWindowTest, AWindowWithoutAFolderSharesTheLastOne) {
   ASSERT_EQ(answer(open_window(app.app(), "admin_window", "", "", not_win7())), "created_new");
   framework::WindowConfig config;
   config.label = "script_window";
-  ASSERT_FALSE(app.app().build_window(config).error);
+  ASSERT_TRUE(app.app().build_window(config));
   EXPECT_EQ(app.recorded->built.back().user_data_folder, text_of(profile / "webviews/admin_window"));
 }
 
@@ -249,12 +249,13 @@ struct Win7 {
     s.is_win7 = [] { return true; };
     s.process_id = [] { return 4321u; };
     s.starter.executable_path = [this]() -> os::Result<os::OsString> {
-      if (path_error) return *path_error;
+      if (path_error) return fail(*path_error);
       return os::from_text("C:/Program Files/Kovdesk/kovdesk.exe");
     };
-    s.starter.start = [this](const os::Command& command) -> os::Status {
+    s.starter.start = [this](const os::Command& command) -> os::Result<void> {
       started.push_back(command);
-      return start_error;
+      if (start_error) return fail(*start_error);
+      return {};
     };
     return s;
   }

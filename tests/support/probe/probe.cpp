@@ -49,7 +49,7 @@ int main() {
         if (mode == "echo") {
             std::cout << report;
         } else if (const auto record = kov::os::env("KOV_PROBE_RECORD")) {
-            kov::os::write_file(*record, report);
+            (void)kov::os::write_file(*record, report);
         }
         return 7;
     }
@@ -58,7 +58,7 @@ int main() {
         for (size_t i = 1; i < args.size(); ++i) report += "arg " + kov::text::debug_text(args[i]) + "\n";
         if (const auto record = kov::os::env("KOV_PROBE_RECORD")) {
             const auto partial = *record + kov::os::from_text(".partial");
-            if (!kov::os::write_file(partial, report)) (void)kov::os::replace_file(partial, *record);
+            if (kov::os::write_file(partial, report)) (void)kov::os::replace_file(partial, *record);
         }
         return 0;
     }

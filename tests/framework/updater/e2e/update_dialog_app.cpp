@@ -31,6 +31,6 @@ int main(int argc, char** argv) {
   settings.start_updater = updater::start_on_app(update);
 
   const auto error = framework::Definition().run(std::move(settings));
-  std::fprintf(stderr, "error while running the updater test: %s\n", error.debug.c_str());
+  std::fprintf(stderr, "error while running the updater test: %s\n", error.text.c_str());
   return 1;
 }
