@@ -47,6 +47,21 @@ addEventListener("keydown", (e) => report({kind: "key", key: e.key}));
 addEventListener("load", () => report({kind: "ready"}));
 </script>"""
 
+# A console page that shows whether its storage held a value before it
+# stored its own.
+STORED = """<!doctype html><title>stored</title><script>
+const stored = localStorage.getItem("console");
+localStorage.setItem("console", location.search);
+fetch("/report", {method: "POST", body: JSON.stringify({kind: "stored", where: location.search, stored})});
+</script>"""
+
+# A call sent to the bridge as text, as any page can: its rejection rejects.
+RAW_CALL = """new Promise((_, reject) => {
+  document.addEventListener('kov:deliver', (e) => e.detail.startsWith('settle 900002 ') &&
+    reject(JSON.parse(e.detail.slice(14))));
+  document.dispatchEvent(new CustomEvent('kov:call', {detail: '900001 900002 ' + %s}));
+})"""
+
 
 def png(width, height):
     """A PNG image of one colour."""
@@ -58,7 +73,7 @@ def png(width, height):
 
 
 class ScriptApi(EndToEnd):
-    pages = {"/granted": DRIVER, "/keys": KEYS}
+    pages = {"/granted": DRIVER, "/keys": KEYS, "/stored": STORED}
 
     def setUp(self):
         if not PROBE:
@@ -329,15 +344,41 @@ class ScriptApi(EndToEnd):
                                     "within -2147483648 to 2147483647"),
             ("k.dialog.open({filters: 5})",
              "invalid args `filters` for command `openDialog`: invalid type: integer `5`, expected a sequence"),
+            # The engine's own JSON.stringify gives up long before this depth.
+            (RAW_CALL % """'{"cmd":"emit","module":"Event","args":{"event":"deep","payload":' +
+                           '['.repeat(60000) + ']'.repeat(60000) + '}}'""",
+             "the call's arguments nest deeper than the bound on a page message, 128 levels"),
+            ("k.invoke('open_window', {label: 'big', url: 'about:blank', title: 'x'.repeat(17 << 20)})",
+             "the call's message is larger than the bound on a page message, 4194304 bytes"),
+            ("k.invoke('open_window', {label: 'a/b', url: 'data:text/html,x', title: 'd'})",
+             "failed to create window 'a/b': InvalidWindowUrl(\"data URLs are not supported without the "
+             "`window-data-url` feature.\")"),
         ]
         for expr, error in cases:
             with self.subTest(expr=expr[:70]):
                 self.assertEqual(self.run_js(expr), {"rejection": error})
         # Still answering, and nothing was built.
         self.assertEqual(self.answer("k.window.title()"), "Granted console")
-        for label in ("w", "big"):
+        for label in ("w", "big", "a/b"):
             self.assertEqual(self.run_js("k.window.title('%s')" % label), {"rejection": "window not found"})
         self.assertTrue(self.program.running())
+
+        # Labels whose folder would lie outside the profile: each window's
+        # page loads with storage of its own, in a folder under the label's
+        # encoded name inside the one before. The refused "a/b" made none.
+        folder = os.path.join(self.home, "roaming", "app.kovai.desktop", "profiles",
+                              "probe-%d-console" % self.server.port)
+        self.assertFalse(os.path.exists(os.path.join(folder, "webviews")))
+        for label, encoded in (("/abs", "%2Fabs"), ("C:/x", "%43%3A%2Fx"), ("//srv/share", "%2F%2Fsrv%2Fshare")):
+            with self.subTest(label=label):
+                self.assertEqual(self.run_js("k.invoke('open_window', {label: '%s', url: 'http://localhost:%d/stored?%s',"
+                                             " title: 'Console %s'})" % (label, self.server.port, encoded, label)),
+                                 {"answer": "created_new"})
+                seen = self.report_where(lambda r: r.get("kind") == "stored" and r.get("where") == "?" + encoded)
+                self.assertIsNone(seen["stored"])
+                folder = os.path.join(folder, "webviews", encoded)
+                wait_for(lambda: os.path.isdir(os.path.join(folder, "storage")), "web view data in " + folder)
+                self.assertEqual(os.listdir(os.path.dirname(folder)), [encoded])
 
     def test_dialogs_leave_every_other_window_working(self):
         # Two more console windows and one that shows what is typed into it.
