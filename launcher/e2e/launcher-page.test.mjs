@@ -78,6 +78,10 @@ before(async () => {
       '--headless',
       '--no-sandbox',
       '--disable-gpu',
+      // A display of twice the pixel density, as on many laptops: there the
+      // engine keeps widths such as the outline button's 1.5px border, which
+      // it snaps to whole pixels at a density of one.
+      '--force-device-scale-factor=2',
       '--disable-quic',
       '--no-first-run',
       '--disable-background-networking',
@@ -463,7 +467,8 @@ describe('launcher page in Chromium', () => {
     const actions = await box(page, '.actions')
     for (const selector of ['.btn-primary', '.btn-outline', '.logo-outer']) {
       const { x, width } = await box(page, selector)
-      assert.equal(x + width / 2, actions.x + actions.width / 2, selector)
+      // Layout rounds to fractions of a device pixel.
+      assert.ok(Math.abs(x + width / 2 - (actions.x + actions.width / 2)) < 0.1, selector)
     }
     assert.equal((await box(page, '.btn-primary')).width, actions.width)
 
