@@ -80,7 +80,6 @@ class ScriptApi(EndToEnd):
             self.skipTest("KOV_PROBE is not set")
         super().setUp()
         self.ids = itertools.count()
-        self.kept = []
         self.program = self.start("-p", "probe-%d-console" % self.server.port, program=PROBE,
                                   env={"TMPDIR": self.home, "LC_ALL": "C.UTF-8"})
         self.console = self.display.window("Granted console")
@@ -103,16 +102,7 @@ class ScriptApi(EndToEnd):
     def report_where(self, predicate, timeout=harness.BOUND):
         """The first report that satisfies `predicate`; the others are kept
         for later calls."""
-        for report in self.kept:
-            if predicate(report):
-                self.kept.remove(report)
-                return report
-        def keep(report):
-            if isinstance(report, dict) and predicate(report):
-                return True
-            self.kept.append(report)
-            return False
-        return self.server.wait_report(keep, timeout)
+        return self.server.wait_report(lambda r: isinstance(r, dict) and predicate(r), timeout)
 
     def answer(self, expr):
         result = self.run_js(expr)

@@ -124,8 +124,12 @@ class Wine:
 
     def start(self, exe, env, arguments=()):
         settings = [f"{k}={v}" for k, v in env.items()]
+        # Unbuffered: a buffered readline may take the "exit" line along with
+        # the pid line when the program ends quickly, and communicate() in
+        # finish() reads the pipe itself, past that buffer.
         p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe), *arguments],
-                             env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+                             env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                             bufsize=0)
         ready, _, _ = select.select([p.stdout], [], [], BOUND)
         line = p.stdout.readline().decode() if ready else ""
         if not line.startswith("pid "):

@@ -37,6 +37,33 @@ class _Server(ThreadingHTTPServer):
             super().handle_error(request, client_address)
 
 
+class _Backlog:
+    """Items in the order they came. A wait takes the first item that matches
+    and leaves the others for later waits: pages report in an order of their
+    own, which a loaded machine can change."""
+
+    def __init__(self):
+        self._items = []
+        self._changed = threading.Condition()
+
+    def put(self, item):
+        with self._changed:
+            self._items.append(item)
+            self._changed.notify_all()
+
+    def take(self, predicate, timeout, what):
+        deadline = time.monotonic() + timeout
+        with self._changed:
+            while True:
+                for i, item in enumerate(self._items):
+                    if predicate(item):
+                        return self._items.pop(i)
+                left = deadline - time.monotonic()
+                if left <= 0:
+                    raise TimeoutError("no matching %s within %s s" % (what, timeout))
+                self._changed.wait(left)
+
+
 class StandIn:
     """The services on one port of 127.0.0.1. Consoles are addressed through
     "localhost" so that the console grants admit them."""
@@ -46,7 +73,7 @@ class StandIn:
         self.manifest_version = manifest_version
         # Extra pages for tests: path -> (media type, body bytes).
         self.pages = dict(pages or {})
-        self.reports = queue.Queue()
+        self.reports = _Backlog()
         self.requests = queue.Queue()
         # For tests: what a page fetches from /next, one item per request.
         self.commands = queue.Queue()
@@ -90,8 +117,9 @@ class StandIn:
         self.server.server_close()
 
     def wait_report(self, predicate=lambda report: True, timeout=60):
-        """The first posted report (a JSON value) that satisfies `predicate`."""
-        return self._wait(self.reports, predicate, timeout, "report")
+        """The first posted report (a JSON value) that satisfies `predicate`;
+        the reports before it are kept for later calls."""
+        return self.reports.take(predicate, timeout, "report")
 
     def wait_request(self, predicate=lambda path: True, timeout=60):
         """The first requested path that satisfies `predicate`."""
