@@ -131,6 +131,8 @@ def main():
     parser.add_argument("--runs", type=int, default=15)
     parser.add_argument("--steady-runs", type=int, default=5)
     parser.add_argument("--steady-window", type=float, default=5, help="seconds of CPU measured per run")
+    parser.add_argument("--steady-only", action="store_true",
+                        help="only the open launcher's CPU and memory, without the paint rounds")
     args = parser.parse_args()
 
     page = serve_page(os.path.join(args.build, "dist"))
@@ -143,11 +145,12 @@ def main():
     cpu = {name: [] for name in programs}
     memory = {name: [] for name in programs}
     print_load("before")
+    paint_runs = 0 if args.steady_only else args.runs
     try:
         # One unmeasured start of each warms the disk cache and the reused homes.
         for name, command in programs.items():
             time_to_paint(display, screen, command, homes[name])
-        for round_ in range(args.runs):
+        for round_ in range(paint_runs):
             for name in rotated(list(programs), round_):
                 paint[name + " fresh"].append(time_to_paint(display, screen, programs[name], None))
                 paint[name + " reused"].append(time_to_paint(display, screen, programs[name], homes[name]))
@@ -165,7 +168,7 @@ def main():
             shutil.rmtree(home, True)
     print_load("after")
 
-    for kind in ("fresh", "reused"):
+    for kind in ("fresh", "reused") if paint_runs else ():
         print("\nFrom start until the buttons are painted, %s home (target: kovdesk/chromium at most %s):"
               % (kind, "1.1" if kind == "fresh" else "1.0"))
         print_comparison({name: paint["%s %s" % (name, kind)] for name in programs}, "ms", anchor="chromium")
