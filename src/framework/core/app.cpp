@@ -251,8 +251,8 @@ Result<Window, Error> AppCore::create_window_on_loop(const WindowConfig& config)
   std::error_code failed;
   std::filesystem::create_directories(local, failed);
   if (failed) return fail(create_webview_error(local + ": " + failed.message()));
-  // A window without a folder of its own shares the one given last, the way
-  // WebView2 lets one variable name the data folder of every later window.
+  // A window without a folder of its own shares the one given last: the data
+  // folder is a setting of the process that every later web view inherits.
   std::string user_data = !config.data_folder.empty() ? config.data_folder : last_data_folder_;
   if (user_data.empty()) user_data = local;
 
