@@ -52,8 +52,8 @@ int main(int argc, char **argv) {
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   gtk_window_set_default_size(GTK_WINDOW(window), 900, 600);
   WebKitUserContentManager *content = webkit_user_content_manager_new();
-  GtkWidget *view = GTK_WIDGET(
-      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  GtkWidget *view =
+      GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
   g_signal_connect(content, "script-message-received::bare", G_CALLBACK(answer), view);
   webkit_user_content_manager_register_script_message_handler(content, "bare");
   g_signal_connect(view, "notify::title", G_CALLBACK(retitle), window);

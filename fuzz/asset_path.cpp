@@ -5,9 +5,9 @@
 
 #include <sstream>
 
+#include "assets_fixture.h"
 #include "framework/assets/serve.h"
 #include "fuzz_input.h"
-#include "assets_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kov;

@@ -2,8 +2,8 @@
 // quoted and joined splits back into the same program and arguments, in
 // UTF-8 and in UTF-16.
 
-#include "fuzz_input.h"
 #include "text/command_line.h"
+#include "fuzz_input.h"
 #include "text/utf.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The diagnostic text form: any bytes give one quoted, valid UTF-8 text with
 // no raw control character in it.
 
-#include "fuzz_input.h"
 #include "text/diagnostic.h"
+#include "fuzz_input.h"
 #include "text/utf.h"
 
 namespace {
@@ -24,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_form(text::debug_path(input));
   std::u16string units;
   for (std::size_t i = 0; i + 1 < input.size(); i += 2)
-    units += static_cast<char16_t>(static_cast<unsigned char>(input[i]) | static_cast<unsigned char>(input[i + 1]) << 8);
+    units +=
+        static_cast<char16_t>(static_cast<unsigned char>(input[i]) | static_cast<unsigned char>(input[i + 1]) << 8);
   check_form(text::debug_path(std::u16string_view(units)));
   return 0;
 }

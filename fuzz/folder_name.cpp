@@ -1,8 +1,8 @@
 // Folder names for profiles and window labels: reversible, and never a name
 // that Windows folds, strips or opens as a device.
 
-#include "fuzz_input.h"
 #include "text/folder_name.h"
+#include "fuzz_input.h"
 
 namespace {
 

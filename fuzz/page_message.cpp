@@ -63,10 +63,14 @@ bool ends_the_run(const Sender& sender, const framework::PageMessage& read, cons
 }
 
 const Sender senders[] = {
-    {"main", {framework::WebviewUrl::Kind::App, "index.html"}, framework::asset_origin(shell::ASSET_HOST) + "/index.html"},
-    {"admin_window", {framework::WebviewUrl::Kind::External, "http://localhost:8080/manage"},
+    {"main",
+     {framework::WebviewUrl::Kind::App, "index.html"},
+     framework::asset_origin(shell::ASSET_HOST) + "/index.html"},
+    {"admin_window",
+     {framework::WebviewUrl::Kind::External, "http://localhost:8080/manage"},
      "http://localhost:8080/manage"},
-    {"other_window", {framework::WebviewUrl::Kind::External, "http://localhost:8080/other"},
+    {"other_window",
+     {framework::WebviewUrl::Kind::External, "http://localhost:8080/other"},
      "http://localhost:8080/other"},
 };
 

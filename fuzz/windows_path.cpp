@@ -2,8 +2,8 @@
 // path, one that begins with a separator keeps only the path's prefix, and
 // every other goes after a separator; the component always ends the result.
 
-#include "fuzz_input.h"
 #include "text/windows_path.h"
+#include "fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace kov;

@@ -39,8 +39,7 @@ template <class T, class E>
 class [[nodiscard]] Result {
  public:
   template <class U = T>
-    requires std::is_constructible_v<T, U&&>
-  Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
+  requires std::is_constructible_v<T, U&&> Result(U&& value) : state_(std::in_place_index<0>, std::forward<U>(value)) {}
   template <class G>
   Result(Failure<G> failure) : state_(std::in_place_index<1>, std::move(failure.error)) {}
 

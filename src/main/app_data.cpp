@@ -3,9 +3,9 @@
 namespace kov::startup {
 
 std::optional<os::OsString> app_data_folder() {
-    auto roaming = os::roaming_app_data();
-    if (!roaming) return std::nullopt;
-    return os::join(*roaming, os::from_text("app.kovai.desktop"));
+  auto roaming = os::roaming_app_data();
+  if (!roaming) return std::nullopt;
+  return os::join(*roaming, os::from_text("app.kovai.desktop"));
 }
 
 }  // namespace kov::startup

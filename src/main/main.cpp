@@ -2,6 +2,6 @@
 #include "os/os.h"
 
 int main() {
-    kov::startup::run(kov::os::arguments());
-    return 0;
+  kov::startup::run(kov::os::arguments());
+  return 0;
 }

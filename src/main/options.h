@@ -9,10 +9,10 @@ namespace kov::startup {
 
 // Each text is empty when its option was not given.
 struct StartupOptions {
-    std::string profile{};
-    std::string startup_url{};
-    std::string startup_title{};
-    bool operator==(const StartupOptions&) const = default;
+  std::string profile{};
+  std::string startup_url{};
+  std::string startup_title{};
+  bool operator==(const StartupOptions&) const = default;
 };
 
 // The first "--profile"/"-p" with an argument after it gives the profile; the

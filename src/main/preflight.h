@@ -16,8 +16,8 @@ inline constexpr std::chrono::seconds VERSION_PROBE_BOUND{30};
 bool fixed_webview2_launchable();
 
 struct ErrorBox {
-    std::string_view title;
-    std::string_view text;
+  std::string_view title;
+  std::string_view text;
 };
 
 inline constexpr ErrorBox MISSING_RUNTIME_BOX{"缺少运行库",

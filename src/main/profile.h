@@ -12,8 +12,8 @@
 namespace kov::startup {
 
 struct ProfileChoice {
-    std::string profile;  // empty when none could be chosen
-    os::File lock;        // open only in the primary instance
+  std::string profile;  // empty when none could be chosen
+  os::File lock;        // open only in the primary instance
 };
 
 // For a start without a profile: "default" for the process that gets the

@@ -12,13 +12,13 @@
 namespace kov::startup {
 
 struct ReportValues {
-    std::optional<os::OsString> executable;
-    std::optional<std::string> browser_folder;        // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
-    std::optional<std::string> user_data_folder;      // WEBVIEW2_USER_DATA_FOLDER
-    std::optional<std::string> additional_arguments;  // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS
-    bool ucrt_present = false;
-    bool fixed_webview2_launchable = false;
-    std::optional<os::WindowsVersion> windows_version;
+  std::optional<os::OsString> executable;
+  std::optional<std::string> browser_folder;        // WEBVIEW2_BROWSER_EXECUTABLE_FOLDER
+  std::optional<std::string> user_data_folder;      // WEBVIEW2_USER_DATA_FOLDER
+  std::optional<std::string> additional_arguments;  // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS
+  bool ucrt_present = false;
+  bool fixed_webview2_launchable = false;
+  std::optional<os::WindowsVersion> windows_version;
 };
 
 // Reads the values in their order; runs both pre-flight tests once.

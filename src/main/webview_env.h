@@ -29,8 +29,8 @@ void search_fixed_runtime();
 
 // The start-up page the shell shows.
 struct StartupPage {
-    std::string url;                   // empty: none
-    std::optional<std::string> title;  // none: the product name stays
+  std::string url;                   // empty: none
+  std::optional<std::string> title;  // none: the product name stays
 };
 
 // KOV_STARTUP_URL and KOV_STARTUP_TITLE from the non-empty options, for the

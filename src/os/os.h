@@ -88,34 +88,34 @@ Result<void> remove_dir(const OsString& path);
 
 // An open file, closed when the object ends. Not inherited by children.
 class File {
-public:
+ public:
 #ifdef _WIN32
-    using Native = void*;
+  using Native = void*;
 #else
-    using Native = int;
+  using Native = int;
 #endif
-    File() = default;
-    explicit File(Native native) : native_(native), open_(true) {}
-    File(File&& other) noexcept { *this = std::move(other); }
-    File& operator=(File&& other) noexcept {
-        if (this != &other) {
-            close();
-            native_ = other.native_;
-            open_ = std::exchange(other.open_, false);
-        }
-        return *this;
+  File() = default;
+  explicit File(Native native) : native_(native), open_(true) {}
+  File(File&& other) noexcept { *this = std::move(other); }
+  File& operator=(File&& other) noexcept {
+    if (this != &other) {
+      close();
+      native_ = other.native_;
+      open_ = std::exchange(other.open_, false);
     }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-    ~File() { close(); }
+    return *this;
+  }
+  File(const File&) = delete;
+  File& operator=(const File&) = delete;
+  ~File() { close(); }
 
-    bool is_open() const { return open_; }
-    Native native() const { return native_; }
-    void close();
+  bool is_open() const { return open_; }
+  Native native() const { return native_; }
+  void close();
 
-private:
-    Native native_{};
-    bool open_ = false;
+ private:
+  Native native_{};
+  bool open_ = false;
 };
 
 // Opens the file for reading and writing with full sharing, creating it when
@@ -140,10 +140,10 @@ std::vector<std::string> arguments();
 // Child processes
 
 struct Command {
-    OsString program{};
-    std::vector<OsString> args{};  // without the program
-    // Set in the child's copy of this process's environment.
-    std::vector<std::pair<std::string, OsString>> env{};
+  OsString program{};
+  std::vector<OsString> args{};  // without the program
+  // Set in the child's copy of this process's environment.
+  std::vector<std::pair<std::string, OsString>> env{};
 };
 
 // Starts the program with this process's environment and lets it run on its
@@ -151,9 +151,9 @@ struct Command {
 Result<void> start_detached(const Command& command);
 
 struct Completed {
-    int exit_code = 0;
-    std::string out;
-    std::string err;
+  int exit_code = 0;
+  std::string out;
+  std::string err;
 };
 
 // Starts the program with standard input on the null device and both output
@@ -165,15 +165,15 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
 // System
 
 struct WindowsVersion {
-    std::uint32_t major = 0, minor = 0, build = 0;
-    bool operator==(const WindowsVersion&) const = default;
+  std::uint32_t major = 0, minor = 0, build = 0;
+  bool operator==(const WindowsVersion&) const = default;
 };
 // GetVersionExW's answer; nothing off Windows or when the call fails.
 std::optional<WindowsVersion> windows_version();
 // Windows 7 (and Server 2008 R2): version 6.1, asked afresh.
 inline bool is_win7() {
-    const auto v = windows_version();
-    return v && v->major == 6 && v->minor == 1;
+  const auto v = windows_version();
+  return v && v->major == 6 && v->minor == 1;
 }
 
 // True when the universal C runtime can be loaded (always true off Windows).

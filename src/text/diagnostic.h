@@ -40,7 +40,7 @@ std::string debug_some(std::string_view form);
 // None, or Some(format(value)).
 template <class T, class Format>
 std::string debug_optional(const std::optional<T>& value, Format&& format) {
-    return value ? debug_some(format(*value)) : std::string(debug_none);
+  return value ? debug_some(format(*value)) : std::string(debug_none);
 }
 
 // (a, b, c)
@@ -49,8 +49,8 @@ std::string debug_tuple(std::initializer_list<std::string_view> forms);
 std::string debug_named_tuple(std::string_view name, std::initializer_list<std::string_view> forms);
 
 struct DebugField {
-    std::string_view name;
-    std::string_view form;
+  std::string_view name;
+  std::string_view form;
 };
 // Name { field: form, other: form }
 std::string debug_record(std::string_view name, std::initializer_list<DebugField> fields);

@@ -14,47 +14,47 @@
 namespace kov::text {
 
 enum class ErrorKind {
-    NotFound,
-    PermissionDenied,
-    ConnectionRefused,
-    ConnectionReset,
-    HostUnreachable,
-    NetworkUnreachable,
-    ConnectionAborted,
-    NotConnected,
-    AddrInUse,
-    AddrNotAvailable,
-    NetworkDown,
-    BrokenPipe,
-    AlreadyExists,
-    WouldBlock,
-    NotADirectory,
-    IsADirectory,
-    DirectoryNotEmpty,
-    ReadOnlyFilesystem,
-    FilesystemLoop,
-    StaleNetworkFileHandle,
-    InvalidInput,
-    InvalidData,
-    TimedOut,
-    WriteZero,
-    StorageFull,
-    NotSeekable,
-    FilesystemQuotaExceeded,
-    FileTooLarge,
-    ResourceBusy,
-    ExecutableFileBusy,
-    Deadlock,
-    CrossesDevices,
-    TooManyLinks,
-    InvalidFilename,
-    ArgumentListTooLong,
-    Interrupted,
-    Unsupported,
-    UnexpectedEof,
-    OutOfMemory,
-    Other,
-    Uncategorized,
+  NotFound,
+  PermissionDenied,
+  ConnectionRefused,
+  ConnectionReset,
+  HostUnreachable,
+  NetworkUnreachable,
+  ConnectionAborted,
+  NotConnected,
+  AddrInUse,
+  AddrNotAvailable,
+  NetworkDown,
+  BrokenPipe,
+  AlreadyExists,
+  WouldBlock,
+  NotADirectory,
+  IsADirectory,
+  DirectoryNotEmpty,
+  ReadOnlyFilesystem,
+  FilesystemLoop,
+  StaleNetworkFileHandle,
+  InvalidInput,
+  InvalidData,
+  TimedOut,
+  WriteZero,
+  StorageFull,
+  NotSeekable,
+  FilesystemQuotaExceeded,
+  FileTooLarge,
+  ResourceBusy,
+  ExecutableFileBusy,
+  Deadlock,
+  CrossesDevices,
+  TooManyLinks,
+  InvalidFilename,
+  ArgumentListTooLong,
+  Interrupted,
+  Unsupported,
+  UnexpectedEof,
+  OutOfMemory,
+  Other,
+  Uncategorized,
 };
 
 std::string_view kind_name(ErrorKind kind);
@@ -69,51 +69,50 @@ ErrorKind kind_from_errno(int code);
 inline constexpr std::string_view nul_byte_message = "nul byte found in provided data";
 
 class OsError {
-public:
-    // Carries a system error code and the system's message for it.
-    struct Code {
-        std::int32_t code;
-        ErrorKind kind;
-        std::string message;
-        bool operator==(const Code&) const = default;
-    };
-    // A fixed message of our own.
-    struct Message {
-        ErrorKind kind;
-        std::string message;
-        bool operator==(const Message&) const = default;
-    };
-    struct KindOnly {
-        ErrorKind kind;
-        bool operator==(const KindOnly&) const = default;
-    };
-    // Wraps another error, kept as that error's diagnostic form.
-    struct Wrapped {
-        ErrorKind kind;
-        std::string error;
-        bool operator==(const Wrapped&) const = default;
-    };
-    using Shape = std::variant<Code, Message, KindOnly, Wrapped>;
+ public:
+  // Carries a system error code and the system's message for it.
+  struct Code {
+    std::int32_t code;
+    ErrorKind kind;
+    std::string message;
+    bool operator==(const Code&) const = default;
+  };
+  // A fixed message of our own.
+  struct Message {
+    ErrorKind kind;
+    std::string message;
+    bool operator==(const Message&) const = default;
+  };
+  struct KindOnly {
+    ErrorKind kind;
+    bool operator==(const KindOnly&) const = default;
+  };
+  // Wraps another error, kept as that error's diagnostic form.
+  struct Wrapped {
+    ErrorKind kind;
+    std::string error;
+    bool operator==(const Wrapped&) const = default;
+  };
+  using Shape = std::variant<Code, Message, KindOnly, Wrapped>;
 
-    // Any one shape is an OsError.
-    template <class S>
-        requires std::constructible_from<Shape, S&&>
-    OsError(S&& shape) : shape_(std::forward<S>(shape)) {}
+  // Any one shape is an OsError.
+  template <class S>
+  requires std::constructible_from<Shape, S&&> OsError(S&& shape) : shape_(std::forward<S>(shape)) {}
 
-    static OsError from_windows_code(std::int32_t code, std::string message) {
-        return Code{code, kind_from_windows_code(code), std::move(message)};
-    }
-    static OsError from_errno(int code, std::string message) {
-        return Code{code, kind_from_errno(code), std::move(message)};
-    }
+  static OsError from_windows_code(std::int32_t code, std::string message) {
+    return Code{code, kind_from_windows_code(code), std::move(message)};
+  }
+  static OsError from_errno(int code, std::string message) {
+    return Code{code, kind_from_errno(code), std::move(message)};
+  }
 
-    const Shape& shape() const { return shape_; }
-    ErrorKind kind() const;
+  const Shape& shape() const { return shape_; }
+  ErrorKind kind() const;
 
-    bool operator==(const OsError&) const = default;
+  bool operator==(const OsError&) const = default;
 
-private:
-    Shape shape_;
+ private:
+  Shape shape_;
 };
 
 // Os { code: 2, kind: NotFound, message: "..." }, Error { kind: .., message: ".." },

@@ -10,10 +10,10 @@ namespace {
 
 template <std::size_t N>
 bool contains(const std::array<unicode_data::CodeRange, N>& ranges, char32_t c) {
-    // The first range that ends at or after c is the only one that can hold it.
-    const auto it = std::lower_bound(ranges.begin(), ranges.end(), c,
-                                     [](const unicode_data::CodeRange& r, char32_t v) { return r.last < v; });
-    return it != ranges.end() && it->first <= c;
+  // The first range that ends at or after c is the only one that can hold it.
+  const auto it = std::lower_bound(ranges.begin(), ranges.end(), c,
+                                   [](const unicode_data::CodeRange& r, char32_t v) { return r.last < v; });
+  return it != ranges.end() && it->first <= c;
 }
 
 }  // namespace

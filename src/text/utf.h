@@ -16,9 +16,9 @@ namespace kov::text {
 // `valid` is false for an ill-formed sequence; then `units` is 1 and
 // `code_point` holds that single unit (a stray byte, or an unpaired surrogate).
 struct Decoded {
-    char32_t code_point;
-    std::size_t units;
-    bool valid;
+  char32_t code_point;
+  std::size_t units;
+  bool valid;
 };
 
 // Decodes the code point that starts at `pos` (which must be < text.size()).
@@ -39,13 +39,13 @@ std::optional<std::u16string> to_utf16(std::string_view utf8);
 #ifdef _WIN32
 // wchar_t is a UTF-16 code unit on Windows.
 inline std::u16string_view as_utf16(std::wstring_view text) {
-    return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
+  return {reinterpret_cast<const char16_t*>(text.data()), text.size()};
 }
 inline std::optional<std::string> to_utf8(std::wstring_view text) { return to_utf8(as_utf16(text)); }
 inline std::optional<std::wstring> to_wide(std::string_view utf8) {
-    auto units = to_utf16(utf8);
-    if (!units) return std::nullopt;
-    return std::wstring(units->begin(), units->end());
+  auto units = to_utf16(utf8);
+  if (!units) return std::nullopt;
+  return std::wstring(units->begin(), units->end());
 }
 #endif
 

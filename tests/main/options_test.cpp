@@ -6,9 +6,9 @@ namespace kov::startup {
 namespace {
 
 struct Case {
-    const char* what;
-    std::vector<std::string> args;
-    StartupOptions expected;
+  const char* what;
+  std::vector<std::string> args;
+  StartupOptions expected;
 };
 
 const Case cases[] = {
@@ -45,12 +45,12 @@ const Case cases[] = {
 };
 
 TEST(Options, ScanTable) {
-    for (const auto& c : cases) {
-        const auto got = scan_options(c.args);
-        EXPECT_EQ(got.profile, c.expected.profile) << c.what;
-        EXPECT_EQ(got.startup_url, c.expected.startup_url) << c.what;
-        EXPECT_EQ(got.startup_title, c.expected.startup_title) << c.what;
-    }
+  for (const auto& c : cases) {
+    const auto got = scan_options(c.args);
+    EXPECT_EQ(got.profile, c.expected.profile) << c.what;
+    EXPECT_EQ(got.startup_url, c.expected.startup_url) << c.what;
+    EXPECT_EQ(got.startup_title, c.expected.startup_title) << c.what;
+  }
 }
 
 }  // namespace

@@ -13,19 +13,19 @@ using test::ScopedEnv;
 using test::TempDir;
 
 TEST(BoxTexts, ByteForByte) {
-    EXPECT_EQ(MISSING_RUNTIME_BOX.title.size(), 15u);
-    EXPECT_EQ(MISSING_RUNTIME_BOX.text.size(), 253u);
-    EXPECT_EQ(WEBVIEW2_START_FAILURE_BOX.title.size(), 21u);
-    EXPECT_EQ(WEBVIEW2_START_FAILURE_BOX.text.size(), 228u);
-    EXPECT_FALSE(MISSING_RUNTIME_BOX.text.ends_with("\r\n"));
-    EXPECT_FALSE(WEBVIEW2_START_FAILURE_BOX.text.ends_with("\r\n"));
+  EXPECT_EQ(MISSING_RUNTIME_BOX.title.size(), 15u);
+  EXPECT_EQ(MISSING_RUNTIME_BOX.text.size(), 253u);
+  EXPECT_EQ(WEBVIEW2_START_FAILURE_BOX.title.size(), 21u);
+  EXPECT_EQ(WEBVIEW2_START_FAILURE_BOX.text.size(), 228u);
+  EXPECT_FALSE(MISSING_RUNTIME_BOX.text.ends_with("\r\n"));
+  EXPECT_FALSE(WEBVIEW2_START_FAILURE_BOX.text.ends_with("\r\n"));
 }
 
 struct LaunchCase {
-    const char* what;
-    const char* probe_mode;  // the probe copied in as msedgewebview2.exe; null: no probe
-    bool folder_named_like_the_runtime;
-    bool launchable;
+  const char* what;
+  const char* probe_mode;  // the probe copied in as msedgewebview2.exe; null: no probe
+  bool folder_named_like_the_runtime;
+  bool launchable;
 };
 
 const LaunchCase launch_cases[] = {
@@ -36,51 +36,51 @@ const LaunchCase launch_cases[] = {
 };
 
 TEST(FixedWebView2Launchable, StartsTheConfiguredRuntime) {
-    for (const auto& c : launch_cases) {
-        TempDir folder;
-        const auto runtime = folder / "msedgewebview2.exe";
-        if (c.probe_mode) test::copy_file(test::probe_path(), runtime);
-        if (c.folder_named_like_the_runtime) test::make_dir(runtime);
-        ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
-        ScopedEnv mode("KOV_PROBE_MODE", os::from_text(c.probe_mode ? c.probe_mode : ""));
-        EXPECT_EQ(fixed_webview2_launchable(), c.launchable) << c.what;
-    }
+  for (const auto& c : launch_cases) {
+    TempDir folder;
+    const auto runtime = folder / "msedgewebview2.exe";
+    if (c.probe_mode) test::copy_file(test::probe_path(), runtime);
+    if (c.folder_named_like_the_runtime) test::make_dir(runtime);
+    ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
+    ScopedEnv mode("KOV_PROBE_MODE", os::from_text(c.probe_mode ? c.probe_mode : ""));
+    EXPECT_EQ(fixed_webview2_launchable(), c.launchable) << c.what;
+  }
 }
 
 TEST(FixedWebView2Launchable, TheVersionRunGetsTheBrowserArgumentsAsText) {
-    TempDir folder;
-    test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
-    ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
-    ScopedEnv mode("KOV_PROBE_MODE", os::from_text("record"));
-    ScopedEnv record("KOV_PROBE_RECORD", folder / "record.txt");
-    const std::pair<std::optional<os::OsString>, std::string> cases[] = {
-        {os::from_text("--disable-gpu 中"), "env \"--disable-gpu 中\"\n"},
-        {test::not_unicode("--x"), "env \"\"\n"},
-        {std::nullopt, "env \"\"\n"},
-    };
-    for (const auto& [value, seen] : cases) {
-        ScopedEnv arguments("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value);
-        ASSERT_TRUE(fixed_webview2_launchable());
-        EXPECT_EQ(test::read_file(folder / "record.txt"), "arg \"--version\"\n" + seen + "stdin 0\n");
-    }
+  TempDir folder;
+  test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
+  ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
+  ScopedEnv mode("KOV_PROBE_MODE", os::from_text("record"));
+  ScopedEnv record("KOV_PROBE_RECORD", folder / "record.txt");
+  const std::pair<std::optional<os::OsString>, std::string> cases[] = {
+      {os::from_text("--disable-gpu 中"), "env \"--disable-gpu 中\"\n"},
+      {test::not_unicode("--x"), "env \"\"\n"},
+      {std::nullopt, "env \"\"\n"},
+  };
+  for (const auto& [value, seen] : cases) {
+    ScopedEnv arguments("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value);
+    ASSERT_TRUE(fixed_webview2_launchable());
+    EXPECT_EQ(test::read_file(folder / "record.txt"), "arg \"--version\"\n" + seen + "stdin 0\n");
+  }
 }
 
 TEST(FixedWebView2Launchable, NothingConfiguredPasses) {
-    ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt);
-    EXPECT_TRUE(fixed_webview2_launchable());
+  ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt);
+  EXPECT_TRUE(fixed_webview2_launchable());
 }
 
 TEST(FixedWebView2Launchable, AnEmptyFolderMeansTheCurrentFolder) {
-    TempDir folder;
-    const auto previous = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(folder.path()));
-    ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", os::from_text(""));
-    const bool without = fixed_webview2_launchable();
-    test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
-    const bool with = fixed_webview2_launchable();
-    std::filesystem::current_path(previous);
-    EXPECT_FALSE(without);
-    EXPECT_TRUE(with);
+  TempDir folder;
+  const auto previous = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::path(folder.path()));
+  ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", os::from_text(""));
+  const bool without = fixed_webview2_launchable();
+  test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
+  const bool with = fixed_webview2_launchable();
+  std::filesystem::current_path(previous);
+  EXPECT_FALSE(without);
+  EXPECT_TRUE(with);
 }
 
 }  // namespace

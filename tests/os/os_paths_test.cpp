@@ -7,12 +7,12 @@ namespace kov::os {
 namespace {
 
 struct JoinCase {
-    std::string base, component, joined;
+  std::string base, component, joined;
 };
 
 struct ParentCase {
-    std::string path;
-    std::optional<std::string> parent;
+  std::string path;
+  std::optional<std::string> parent;
 };
 
 #ifdef _WIN32
@@ -53,25 +53,24 @@ const ParentCase parent_cases[] = {
 #endif
 
 TEST(Paths, JoinByThePlatformRule) {
-    for (const auto& c : join_cases) {
-        EXPECT_EQ(to_text(join(from_text(c.base), from_text(c.component))), c.joined)
-            << c.base << " + " << c.component;
-    }
+  for (const auto& c : join_cases) {
+    EXPECT_EQ(to_text(join(from_text(c.base), from_text(c.component))), c.joined) << c.base << " + " << c.component;
+  }
 }
 
 TEST(Paths, ParentDropsTheLastComponent) {
-    for (const auto& c : parent_cases) {
-        const auto parent_path = parent(from_text(c.path));
-        EXPECT_EQ(parent_path ? to_text(*parent_path) : std::nullopt, c.parent) << c.path;
-    }
+  for (const auto& c : parent_cases) {
+    const auto parent_path = parent(from_text(c.path));
+    EXPECT_EQ(parent_path ? to_text(*parent_path) : std::nullopt, c.parent) << c.path;
+  }
 }
 
 TEST(Paths, TextRoundTripsAndBrokenStringsAreNoText) {
-    EXPECT_EQ(to_text(from_text("C:/用户/a b")), "C:/用户/a b");
+  EXPECT_EQ(to_text(from_text("C:/用户/a b")), "C:/用户/a b");
 #ifdef _WIN32
-    EXPECT_EQ(to_text(std::wstring(L"a\xDC00")), std::nullopt);
+  EXPECT_EQ(to_text(std::wstring(L"a\xDC00")), std::nullopt);
 #else
-    EXPECT_EQ(to_text(std::string("a\xC0\x80")), std::nullopt);
+  EXPECT_EQ(to_text(std::string("a\xC0\x80")), std::nullopt);
 #endif
 }
 

@@ -18,12 +18,12 @@ std::string number(double value) {
 // "<op> <label>", then the change's arguments.
 std::string describe(const framework::WindowChange& change, const std::string& label) {
   using namespace framework;
-  static const char* const actions[] = {"center",   "maximize", "unmaximize", "toggle_maximize",
-                                        "internal_toggle_maximize", "minimize", "unminimize", "show",
-                                        "hide",     "focus",    "start_dragging", "print"};
-  static const char* const flags[] = {"resizable",   "maximizable",       "minimizable", "closable",
-                                      "decorations", "always_on_top",     "content_protected", "fullscreen",
-                                      "skip_taskbar", "cursor_grab",      "cursor_visible", "ignore_cursor_events"};
+  static const char* const actions[] = {
+      "center",     "maximize", "unmaximize", "toggle_maximize", "internal_toggle_maximize", "minimize",
+      "unminimize", "show",     "hide",       "focus",           "start_dragging",           "print"};
+  static const char* const flags[] = {"resizable",    "maximizable",   "minimizable",       "closable",
+                                      "decorations",  "always_on_top", "content_protected", "fullscreen",
+                                      "skip_taskbar", "cursor_grab",   "cursor_visible",    "ignore_cursor_events"};
   if (auto* action = std::get_if<WindowAction>(&change)) return actions[static_cast<int>(*action)] + (" " + label);
   if (auto* flag = std::get_if<SetFlag>(&change))
     return "set_" + std::string(flags[static_cast<int>(flag->flag)]) + " " + label + (flag->value ? " true" : " false");
@@ -41,9 +41,9 @@ std::string describe(const framework::WindowChange& change, const std::string& l
   if (auto* icon = std::get_if<SetIcon>(&change)) return "set_icon " + label + " " + std::to_string(icon->png.size());
   const auto& attention = std::get<RequestAttention>(change);
   return "request_attention " + label + " " +
-         (!attention.kind ? "none"
+         (!attention.kind                                       ? "none"
           : *attention.kind == RequestAttention::Kind::Critical ? "critical"
-                                                                 : "informational");
+                                                                : "informational");
 }
 
 class RecordingPlatform final : public framework::Platform {
@@ -193,6 +193,5 @@ void RecordingApp::post(const std::string& label, std::string_view message) {
   core->on_page_message(core_of(*recorded, label), message,
                         reply(label, std::string(message.substr(0, message.find(' ')))));
 }
-
 
 }  // namespace kov::test

@@ -5,8 +5,8 @@
 // script sent to a page is recorded. The framework's own checks still run.
 
 #include <memory>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 

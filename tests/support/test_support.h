@@ -22,32 +22,32 @@ os::OsString not_unicode(std::string_view text);
 // A fresh folder under the system's temporary folder, removed with its
 // contents when the object ends.
 class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
 
-    const os::OsString& path() const { return path_; }
-    // The path joined with a relative path given as text ("a/b" on every platform).
-    os::OsString operator/(std::string_view relative) const;
+  const os::OsString& path() const { return path_; }
+  // The path joined with a relative path given as text ("a/b" on every platform).
+  os::OsString operator/(std::string_view relative) const;
 
-private:
-    os::OsString path_;
+ private:
+  os::OsString path_;
 };
 
 // Sets (or, with nothing, removes) an environment variable and puts the old
 // state back when the object ends.
 class ScopedEnv {
-public:
-    ScopedEnv(std::string name, const std::optional<os::OsString>& value);
-    ~ScopedEnv();
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
+ public:
+  ScopedEnv(std::string name, const std::optional<os::OsString>& value);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
 
-private:
-    std::string name_;
-    std::optional<os::OsString> old_;
+ private:
+  std::string name_;
+  std::optional<os::OsString> old_;
 };
 
 void set_or_remove_env(const std::string& name, const std::optional<os::OsString>& value);

@@ -8,9 +8,9 @@ namespace kov::text {
 namespace {
 
 struct JoinCase {
-    std::string_view path;
-    std::string_view component;
-    std::string_view joined;
+  std::string_view path;
+  std::string_view component;
+  std::string_view joined;
 };
 
 constexpr JoinCase join_cases[] = {
@@ -59,57 +59,57 @@ constexpr JoinCase join_cases[] = {
 };
 
 TEST(WindowsPath, PushUtf8) {
-    for (const auto& c : join_cases) {
-        std::string path(c.path);
-        push_windows_path(path, c.component);
-        EXPECT_EQ(path, c.joined) << c.path << " + " << c.component;
-    }
+  for (const auto& c : join_cases) {
+    std::string path(c.path);
+    push_windows_path(path, c.component);
+    EXPECT_EQ(path, c.joined) << c.path << " + " << c.component;
+  }
 }
 
 TEST(WindowsPath, PushUtf16) {
-    for (const auto& c : join_cases) {
-        auto path = *to_utf16(c.path);
-        push_windows_path(path, *to_utf16(c.component));
-        EXPECT_EQ(to_utf8(path), std::string(c.joined)) << c.path << " + " << c.component;
-    }
+  for (const auto& c : join_cases) {
+    auto path = *to_utf16(c.path);
+    push_windows_path(path, *to_utf16(c.component));
+    EXPECT_EQ(to_utf8(path), std::string(c.joined)) << c.path << " + " << c.component;
+  }
 }
 
 TEST(WindowsPath, PushWide) {
-    std::wstring path = L"C:\\Users\\张三\\AppData\\Roaming";
-    for (const auto component : {L"app.kovai.desktop", L"profiles", L"default"}) push_windows_path(path, component);
-    EXPECT_EQ(path, L"C:\\Users\\张三\\AppData\\Roaming\\app.kovai.desktop\\profiles\\default");
-    push_windows_path(path, L"\\other");
-    EXPECT_EQ(path, L"C:\\other");
+  std::wstring path = L"C:\\Users\\张三\\AppData\\Roaming";
+  for (const auto component : {L"app.kovai.desktop", L"profiles", L"default"}) push_windows_path(path, component);
+  EXPECT_EQ(path, L"C:\\Users\\张三\\AppData\\Roaming\\app.kovai.desktop\\profiles\\default");
+  push_windows_path(path, L"\\other");
+  EXPECT_EQ(path, L"C:\\other");
 }
 
 TEST(WindowsPath, PushKeepsUnpairedSurrogates) {
-    std::u16string path = u"C:\\a\xd800";
-    push_windows_path(path, u"b");
-    EXPECT_EQ(path, std::u16string(u"C:\\a\xd800\\b"));
+  std::u16string path = u"C:\\a\xd800";
+  push_windows_path(path, u"b");
+  EXPECT_EQ(path, std::u16string(u"C:\\a\xd800\\b"));
 }
 
 TEST(WindowsPath, Prefix) {
-    const std::pair<std::string_view, std::string_view> cases[] = {
-        {R"(C:\x)", "C:"},
-        {"c:", "c:"},
-        {R"(\\server\share\x)", R"(\\server\share)"},
-        {R"(\\server\share)", R"(\\server\share)"},
-        {R"(\\server\)", R"(\\server\)"},
-        {R"(\\server)", R"(\\server)"},
-        {R"(\\?\C:\x)", R"(\\?\C:)"},
-        {R"(\\?\UNC\server\share\x)", R"(\\?\UNC\server\share)"},
-        {R"(\\?\UNC\server)", R"(\\?\UNC\server)"},
-        {R"(\\?\pictures\x)", R"(\\?\pictures)"},
-        // In a verbatim path "/" is an ordinary character.
-        {R"(\\?\C:/x)", R"(\\?\C:)"},
-        {R"(\\?\a/b\c)", R"(\\?\a/b)"},
-        {R"(\\.\COM1)", R"(\\.\COM1)"},
-        {R"(//./pipe/x)", R"(//./pipe)"},
-        {R"(\x)", ""},
-        {"x", ""},
-        {"", ""},
-    };
-    for (const auto& [path, prefix] : cases) EXPECT_EQ(windows_path_prefix(path), prefix) << path;
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {R"(C:\x)", "C:"},
+      {"c:", "c:"},
+      {R"(\\server\share\x)", R"(\\server\share)"},
+      {R"(\\server\share)", R"(\\server\share)"},
+      {R"(\\server\)", R"(\\server\)"},
+      {R"(\\server)", R"(\\server)"},
+      {R"(\\?\C:\x)", R"(\\?\C:)"},
+      {R"(\\?\UNC\server\share\x)", R"(\\?\UNC\server\share)"},
+      {R"(\\?\UNC\server)", R"(\\?\UNC\server)"},
+      {R"(\\?\pictures\x)", R"(\\?\pictures)"},
+      // In a verbatim path "/" is an ordinary character.
+      {R"(\\?\C:/x)", R"(\\?\C:)"},
+      {R"(\\?\a/b\c)", R"(\\?\a/b)"},
+      {R"(\\.\COM1)", R"(\\.\COM1)"},
+      {R"(//./pipe/x)", R"(//./pipe)"},
+      {R"(\x)", ""},
+      {"x", ""},
+      {"", ""},
+  };
+  for (const auto& [path, prefix] : cases) EXPECT_EQ(windows_path_prefix(path), prefix) << path;
 }
 
 }  // namespace

@@ -73,7 +73,11 @@ std::optional<std::string> refuse_script_api_call(std::string_view module, std::
     case Verdict::Carried:
       return std::nullopt;
     case Verdict::FeatureRefused:
-      return std::string("'").append(rule->feature).append("' not in the allowlist (").append(allowlist_docs).append(")");
+      return std::string("'")
+          .append(rule->feature)
+          .append("' not in the allowlist (")
+          .append(allowlist_docs)
+          .append(")");
     case Verdict::NoProgram:
       return std::string("program not allowed on the configured shell scope: ").append(program);
   }

@@ -83,7 +83,8 @@ std::vector<Directive> parse_policy(std::string_view policy) {
     if (parts.empty()) continue;
     std::string name = std::move(parts.front());
     parts.erase(parts.begin());
-    const auto same = std::find_if(directives.begin(), directives.end(), [&](const Directive& d) { return d.first == name; });
+    const auto same =
+        std::find_if(directives.begin(), directives.end(), [&](const Directive& d) { return d.first == name; });
     if (same != directives.end()) {
       same->second = std::move(parts);
     } else {
@@ -114,7 +115,8 @@ std::string policy_header(std::string_view content_security_policy, std::span<co
                           std::span<const std::string_view> page_hashes) {
   auto directives = parse_policy(content_security_policy);
   if (!global_hashes.empty() || !page_hashes.empty()) {
-    auto script = std::find_if(directives.begin(), directives.end(), [](const Directive& d) { return d.first == "script-src"; });
+    auto script =
+        std::find_if(directives.begin(), directives.end(), [](const Directive& d) { return d.first == "script-src"; });
     if (script == directives.end()) script = directives.insert(directives.end(), {"script-src", {}});
     auto& sources = script->second;
     if (std::find(sources.begin(), sources.end(), "'self'") == sources.end()) sources.emplace_back("'self'");
@@ -174,9 +176,9 @@ std::optional<Response> serve(const AssetTable& table, std::string_view content_
   response.media_type = std::string(media_type(asset->key, *body));
   if (asset->key.ends_with(".html")) {
     *body = url::utf8_lossy(*body);
-    response.headers.push_back({"Content-Security-Policy",
-                                policy_header(content_security_policy, table.global_script_hashes,
-                                              table.page_hashes(asset->key))});
+    response.headers.push_back(
+        {"Content-Security-Policy",
+         policy_header(content_security_policy, table.global_script_hashes, table.page_hashes(asset->key))});
   }
   response.body = std::move(*body);
   response.headers.push_back({"Access-Control-Allow-Origin", std::string(allow_origin)});

@@ -64,8 +64,8 @@ PageMessage parse_page_message(std::string_view text, std::string_view document)
 
   const auto reject = [&](std::string reason) { return RejectedCall{*callback, *error, std::move(reason)}; };
   if (text.size() > bounds::message_bytes)
-    return reject(bound_text("the call's message is larger than the bound on a page message,", bounds::message_bytes,
-                             "bytes"));
+    return reject(
+        bound_text("the call's message is larger than the bound on a page message,", bounds::message_bytes, "bytes"));
   if (json_depth(rest, bounds::message_depth) > bounds::message_depth)
     return reject(bound_text("the call's arguments nest deeper than the bound on a page message,",
                              bounds::message_depth, "levels"));
@@ -95,8 +95,8 @@ std::string settle_text(std::uint64_t id, std::uint64_t error, const nlohmann::j
   auto text = json_text(value);
   if (text.size() > bounds::delivery_bytes) {
     id = error;
-    text = json_text(bound_text("the answer is larger than the bound on what is sent to a page,",
-                                bounds::delivery_bytes, "bytes"));
+    text = json_text(
+        bound_text("the answer is larger than the bound on what is sent to a page,", bounds::delivery_bytes, "bytes"));
   }
   return std::to_string(id) + " " + text;
 }

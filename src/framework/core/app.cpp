@@ -23,8 +23,8 @@ namespace kov::framework {
 
 Error make_error(ErrorKind kind, std::string_view inner) {
   static constexpr std::string_view names[] = {
-      "Runtime",      "WindowLabelAlreadyExists", "InvalidUrl",      "InvalidWindowUrl",
-      "TextTooLong",  "InvalidSize",              "InvalidPosition", "Shell",
+      "Runtime",     "WindowLabelAlreadyExists", "InvalidUrl", "InvalidWindowUrl", "TextTooLong",
+      "InvalidSize", "InvalidPosition",          "Shell",
   };
   return {kind, std::string(names[static_cast<std::size_t>(kind)]) + "(" + std::string(inner) + ")"};
 }
@@ -65,17 +65,21 @@ void Window::set_maximizable(bool maximizable) const {
 std::optional<std::string> Window::change(WindowChange change) const {
   if (auto checked = check_window_change(change); !checked) return checked.error().text;
   auto core = core_;
-  return owner(*core)->wait_on_loop<std::optional<std::string>>([core, change = std::move(change)] {
-    if (!core->alive) return std::optional<std::string>("window not found");
-    return owner(*core)->platform->change(*core, change);
-  }).value_or("window not found");
+  return owner(*core)
+      ->wait_on_loop<std::optional<std::string>>([core, change = std::move(change)] {
+        if (!core->alive) return std::optional<std::string>("window not found");
+        return owner(*core)->platform->change(*core, change);
+      })
+      .value_or("window not found");
 }
 std::optional<WindowState> Window::state() const {
   auto core = core_;
-  return owner(*core)->wait_on_loop<std::optional<WindowState>>([core]() -> std::optional<WindowState> {
-    if (!core->alive) return std::nullopt;
-    return owner(*core)->platform->state(*core);
-  }).value_or(std::nullopt);
+  return owner(*core)
+      ->wait_on_loop<std::optional<WindowState>>([core]() -> std::optional<WindowState> {
+        if (!core->alive) return std::nullopt;
+        return owner(*core)->platform->state(*core);
+      })
+      .value_or(std::nullopt);
 }
 void Window::eval(std::string script) const {
   owner(*core_)->window_op(core_, [script = std::move(script)](WindowCore& w) {
@@ -143,7 +147,8 @@ StringArg string_arg(const Invoke& call, std::string_view key) {
   auto it = call.args().find(key);
   if (it == call.args().end())
     return {std::nullopt, prefix + "command " + command + " missing required key " + std::string(key)};
-  if (!it->is_string()) return {std::nullopt, prefix + "invalid type: " + describe_unexpected(*it) + ", expected a string"};
+  if (!it->is_string())
+    return {std::nullopt, prefix + "invalid type: " + describe_unexpected(*it) + ", expected a string"};
   return {it->get<std::string>(), {}};
 }
 
@@ -231,7 +236,8 @@ Result<Window, Error> AppCore::build_window(WindowConfig config) {
   if (platform->on_loop_thread()) return create_window_on_loop(config);
   std::promise<Result<Window, Error>> built;
   auto future = built.get_future();
-  if (!on_loop([&] { built.set_value(create_window_on_loop(config)); })) return fail(runtime_error("FailedToSendMessage"));
+  if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
+    return fail(runtime_error("FailedToSendMessage"));
   return future.get();
 }
 

@@ -125,8 +125,12 @@ class Invoke {
  public:
   Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
          std::shared_ptr<Reply> reply)
-      : window_(std::move(window)), command_(std::move(command)), args_(std::move(args)),
-        callback_(callback), error_(error), reply_(std::move(reply)) {}
+      : window_(std::move(window)),
+        command_(std::move(command)),
+        args_(std::move(args)),
+        callback_(callback),
+        error_(error),
+        reply_(std::move(reply)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 

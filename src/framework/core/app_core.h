@@ -114,8 +114,7 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void on_address_changed(const std::shared_ptr<WindowCore>& window, std::string address);
   // A message from the bridge's relay in the window's top-level document;
   // `reply` answers it.
-  void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text,
-                       std::shared_ptr<Reply> reply);
+  void on_page_message(const std::shared_ptr<WindowCore>& window, std::string_view text, std::shared_ptr<Reply> reply);
   // True when the window may close (no hook blocked the request).
   bool on_close_requested(const std::shared_ptr<WindowCore>& window);
   void on_destroyed(const std::shared_ptr<WindowCore>& window);

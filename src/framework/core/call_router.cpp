@@ -7,8 +7,8 @@
 
 namespace kov::framework {
 
-void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document,
-                CallMessage call, std::shared_ptr<Reply> reply) {
+void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document, CallMessage call,
+                std::shared_ptr<Reply> reply) {
   std::string module = call.module.value_or("");
   Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
                 std::move(reply));
@@ -32,7 +32,8 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
     case access::Route::ScriptApi: {
       auto program = invoke.args().find("program");
       auto program_name = program != invoke.args().end() && program->is_string() ? program->get<std::string>() : "";
-      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program_name, app.settings.refusal_docs.allowlist)) {
+      if (auto refusal = access::refuse_script_api_call(module, invoke.command(), program_name,
+                                                        app.settings.refusal_docs.allowlist)) {
         invoke.reject(*refusal);
         return;
       }

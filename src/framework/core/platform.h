@@ -31,7 +31,7 @@ class Platform {
   // Builds the native window and its web view under `user_data_folder`, and
   // starts loading `url`.
   virtual Result<void, Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
-                                             const std::string& url, const std::string& user_data_folder) = 0;
+                                            const std::string& url, const std::string& user_data_folder) = 0;
   virtual void destroy(WindowCore& window) = 0;
   // Carries out the change; why not, when this platform cannot. Its
   // arguments are within the bounds of window_checks.h.

@@ -43,16 +43,17 @@ bool within(double value, double low, double high) { return std::isfinite(value)
 
 Result<void, Error> check_window_text(std::string_view what, std::string_view text) {
   if (text.size() <= max_window_text_bytes) return {};
-  return fail(make_error(ErrorKind::TextTooLong,
-                         text::debug_text(std::string(what) + " of " + std::to_string(text.size()) +
-                                          " bytes is longer than " + std::to_string(max_window_text_bytes) + " bytes")));
+  return fail(
+      make_error(ErrorKind::TextTooLong,
+                 text::debug_text(std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
+                                  std::to_string(max_window_text_bytes) + " bytes")));
 }
 
 Result<void, Error> check_window_size(double width, double height) {
   if (within(width, 1, max_window_extent) && within(height, 1, max_window_extent)) return {};
-  return fail(make_error(ErrorKind::InvalidSize,
-                         text::debug_text("size " + number_text(width) + " x " + number_text(height) +
-                                          " is not within 1 to " + number_text(max_window_extent))));
+  return fail(
+      make_error(ErrorKind::InvalidSize, text::debug_text("size " + number_text(width) + " x " + number_text(height) +
+                                                          " is not within 1 to " + number_text(max_window_extent))));
 }
 
 Result<void, Error> check_window_config(const WindowConfig& config) {
@@ -64,10 +65,10 @@ Result<void, Error> check_window_change(const WindowChange& change) {
   const auto position = [](LogicalPosition at) -> Result<void, Error> {
     if (within(at.x, -max_window_extent, max_window_extent) && within(at.y, -max_window_extent, max_window_extent))
       return {};
-    return fail(make_error(ErrorKind::InvalidPosition,
-                           text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) +
-                                            " is not within -" + number_text(max_window_extent) + " to " +
-                                            number_text(max_window_extent))));
+    return fail(
+        make_error(ErrorKind::InvalidPosition,
+                   text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) + " is not within -" +
+                                    number_text(max_window_extent) + " to " + number_text(max_window_extent))));
   };
   if (auto* title = std::get_if<SetTitle>(&change)) return check_window_text("the title", title->title);
   if (auto* size = std::get_if<SetSize>(&change); size && size->size)

@@ -46,9 +46,12 @@ void give_answer(GtkWidget* dialog, Value value) {
 
 const char* icon_name(DialogKind kind) {
   switch (kind) {
-    case DialogKind::Warning: return "dialog-warning-symbolic";
-    case DialogKind::Error: return "dialog-error-symbolic";
-    case DialogKind::Info: break;
+    case DialogKind::Warning:
+      return "dialog-warning-symbolic";
+    case DialogKind::Error:
+      return "dialog-error-symbolic";
+    case DialogKind::Info:
+      break;
   }
   return "dialog-information-symbolic";
 }
@@ -106,8 +109,8 @@ void show_message_dialog(const MessageDialog& dialog, GtkWindow* owner, std::fun
   GtkButtonsType buttons = dialog.buttons == DialogButtons::YesNo      ? GTK_BUTTONS_YES_NO
                            : dialog.buttons == DialogButtons::OkCancel ? GTK_BUTTONS_OK_CANCEL
                                                                        : GTK_BUTTONS_OK;
-  GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s",
-                                          dialog.text.c_str());
+  GtkWidget* box =
+      gtk_message_dialog_new(nullptr, GTK_DIALOG_DESTROY_WITH_PARENT, type, buttons, "%s", dialog.text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
   // GTK 3 shows no image in a message dialog unless it is given one.
   GtkWidget* image = gtk_image_new_from_icon_name(icon_name(dialog.kind), GTK_ICON_SIZE_DIALOG);
@@ -123,7 +126,7 @@ void show_message_dialog(const MessageDialog& dialog, GtkWindow* owner, std::fun
 
 void show_file_dialog(const FileDialog& dialog, GtkWindow* owner, FileDialogAnswer answer) {
   const bool save = dialog.mode == FileDialog::Mode::Save;
-  auto action = save ? GTK_FILE_CHOOSER_ACTION_SAVE
+  auto action = save               ? GTK_FILE_CHOOSER_ACTION_SAVE
                 : dialog.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                    : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* title = !dialog.title.empty() ? dialog.title.c_str() : save ? "Save File" : "Open File";

@@ -6,8 +6,8 @@
 
 #include <cstdlib>
 #include <iostream>
-#include <utility>
 #include <thread>
+#include <utility>
 
 #include "framework/assets/serve.h"
 #include "framework/bridge/message.h"
@@ -26,8 +26,8 @@ namespace {
 
 using gtk::GObjectPtr;
 using gtk::Handle;
-using gtk::WebWindow;
 using gtk::web_window;
+using gtk::WebWindow;
 
 // The origin that responses of the embedded-asset origin admit: that of the
 // address the window was created with.
@@ -53,8 +53,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
     return;
   }
   auto size = response->body.size();
-  GObjectPtr<GInputStream> body(g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size),
-                                                                    static_cast<gssize>(size), g_free));
+  GObjectPtr<GInputStream> body(
+      g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size), static_cast<gssize>(size), g_free));
   GObjectPtr<WebKitURISchemeResponse> answer(webkit_uri_scheme_response_new(body.get(), static_cast<gint64>(size)));
   webkit_uri_scheme_response_set_content_type(answer.get(), response->media_type.c_str());
   // The response's own headers replace what the content type sets, so it
@@ -101,8 +101,7 @@ class ScriptReply final : public Reply {
 
 // Only the bridge's relay can post here: the handler exists in the bridge's
 // own script world, whose scripts run in top-level documents alone.
-gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply,
-                           gpointer data) {
+gboolean on_script_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
   auto* w = static_cast<WebWindow*>(data);
   if (!jsc_value_is_string(value)) return TRUE;
   Handle<GBytes, g_bytes_unref> bytes(jsc_value_to_string_as_bytes(value));
@@ -179,8 +178,8 @@ void add_document_start_script(WebKitUserContentManager* content, std::string_vi
 GObjectPtr<GdkPixbuf> icon_pixbuf(const Icon& icon) {
   if (icon.rgba.size() != static_cast<std::size_t>(icon.width) * icon.height * 4 || icon.width <= 0) return nullptr;
   Handle<GBytes, g_bytes_unref> bytes(g_bytes_new(icon.rgba.data(), icon.rgba.size()));
-  return GObjectPtr<GdkPixbuf>(gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                                                         icon.height, icon.width * 4));
+  return GObjectPtr<GdkPixbuf>(
+      gdk_pixbuf_new_from_bytes(bytes.get(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width, icon.height, icon.width * 4));
 }
 
 class GtkPlatform final : public Platform {
@@ -301,9 +300,8 @@ class GtkPlatform final : public Platform {
     g_variant_dict_insert_value(&arguments, "kind", g_variant_new_string(delivery.kind.c_str()));
     g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(delivery.text.c_str()));
     webkit_web_view_call_async_javascript_function(web_window(window).view, receive.data(),
-                                                   static_cast<gssize>(receive.size()),
-                                                   g_variant_dict_end(&arguments), bridge_world, nullptr, nullptr,
-                                                   nullptr, nullptr);
+                                                   static_cast<gssize>(receive.size()), g_variant_dict_end(&arguments),
+                                                   bridge_world, nullptr, nullptr, nullptr, nullptr);
   }
 
   void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) override {

@@ -1,7 +1,7 @@
 #include "framework/gtk/rendering_policy.h"
 
-#include <gdk/gdkx.h>
 #include <X11/Xlib.h>
+#include <gdk/gdkx.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +52,8 @@ Compositing choose_compositing(const GraphicsFacts& facts) {
     if (one_of(value, {"0", "off"})) return Compositing::off;
     if (one_of(value, {"1", "on"})) return Compositing::engine_default;
     if (value != "auto")
-      std::cerr << compositing_override_variable << ": '" << value << "' is none of 0, off, 1, on, auto; deciding by the machine\n";
+      std::cerr << compositing_override_variable << ": '" << value
+                << "' is none of 0, off, 1, on, auto; deciding by the machine\n";
   }
   if (mesa_flag_set(facts.libgl_always_software)) return Compositing::off;
   if (!facts.has_render_node()) return Compositing::off;

@@ -62,18 +62,41 @@ void apply_cursor(WebWindow& w) {
 
 // The script API's cursor names and the CSS names the cursor themes use.
 constexpr auto cursor_names = std::to_array<std::pair<std::string_view, const char*>>({
-    {"default", "default"},        {"crosshair", "crosshair"},     {"hand", "pointer"},
-    {"arrow", "default"},          {"move", "move"},               {"text", "text"},
-    {"wait", "wait"},              {"help", "help"},               {"progress", "progress"},
-    {"notAllowed", "not-allowed"}, {"contextMenu", "context-menu"}, {"cell", "cell"},
-    {"verticalText", "vertical-text"}, {"alias", "alias"},         {"copy", "copy"},
-    {"noDrop", "no-drop"},         {"grab", "grab"},               {"grabbing", "grabbing"},
-    {"allScroll", "all-scroll"},   {"zoomIn", "zoom-in"},          {"zoomOut", "zoom-out"},
-    {"eResize", "e-resize"},       {"nResize", "n-resize"},        {"neResize", "ne-resize"},
-    {"nwResize", "nw-resize"},     {"sResize", "s-resize"},        {"seResize", "se-resize"},
-    {"swResize", "sw-resize"},     {"wResize", "w-resize"},        {"ewResize", "ew-resize"},
-    {"nsResize", "ns-resize"},     {"neswResize", "nesw-resize"},  {"nwseResize", "nwse-resize"},
-    {"colResize", "col-resize"},   {"rowResize", "row-resize"},
+    {"default", "default"},
+    {"crosshair", "crosshair"},
+    {"hand", "pointer"},
+    {"arrow", "default"},
+    {"move", "move"},
+    {"text", "text"},
+    {"wait", "wait"},
+    {"help", "help"},
+    {"progress", "progress"},
+    {"notAllowed", "not-allowed"},
+    {"contextMenu", "context-menu"},
+    {"cell", "cell"},
+    {"verticalText", "vertical-text"},
+    {"alias", "alias"},
+    {"copy", "copy"},
+    {"noDrop", "no-drop"},
+    {"grab", "grab"},
+    {"grabbing", "grabbing"},
+    {"allScroll", "all-scroll"},
+    {"zoomIn", "zoom-in"},
+    {"zoomOut", "zoom-out"},
+    {"eResize", "e-resize"},
+    {"nResize", "n-resize"},
+    {"neResize", "ne-resize"},
+    {"nwResize", "nw-resize"},
+    {"sResize", "s-resize"},
+    {"seResize", "se-resize"},
+    {"swResize", "sw-resize"},
+    {"wResize", "w-resize"},
+    {"ewResize", "ew-resize"},
+    {"nsResize", "ns-resize"},
+    {"neswResize", "nesw-resize"},
+    {"nwseResize", "nwse-resize"},
+    {"colResize", "col-resize"},
+    {"rowResize", "row-resize"},
 });
 
 // A window icon: a PNG image of at most this many pixels a side. The size is
@@ -81,11 +104,13 @@ constexpr auto cursor_names = std::to_array<std::pair<std::string_view, const ch
 constexpr std::uint32_t max_icon_side = 1024;
 
 std::optional<std::string> set_icon(WebWindow& w, const std::vector<std::uint8_t>& png) {
-  static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
+                                               0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   if (png.size() < 24 || !std::equal(std::begin(signature), std::end(signature), png.begin()))
     return "the icon is not a PNG image";
   const auto side = [&](std::size_t at) {
-    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 | png[at + 3];
+    return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 |
+           png[at + 3];
   };
   if (side(16) == 0 || side(20) == 0 || side(16) > max_icon_side || side(20) > max_icon_side)
     return "the icon must measure from 1 to " + std::to_string(max_icon_side) + " pixels a side";
@@ -150,20 +175,31 @@ void toggle_maximize(WebWindow& w) {
 void act(WebWindow& w, WindowAction action) {
   GtkWindow* window = GTK_WINDOW(w.window);
   switch (action) {
-    case WindowAction::Center: return center(w);
-    case WindowAction::Maximize: return gtk_window_maximize(window);
-    case WindowAction::Unmaximize: return gtk_window_unmaximize(window);
-    case WindowAction::ToggleMaximize: return toggle_maximize(w);
+    case WindowAction::Center:
+      return center(w);
+    case WindowAction::Maximize:
+      return gtk_window_maximize(window);
+    case WindowAction::Unmaximize:
+      return gtk_window_unmaximize(window);
+    case WindowAction::ToggleMaximize:
+      return toggle_maximize(w);
     case WindowAction::InternalToggleMaximize:
       if (w.resizable && w.maximizable) toggle_maximize(w);
       return;
-    case WindowAction::Minimize: return gtk_window_iconify(window);
-    case WindowAction::Unminimize: return gtk_window_deiconify(window);
-    case WindowAction::Show: return gtk_widget_show(w.window);
-    case WindowAction::Hide: return gtk_widget_hide(w.window);
-    case WindowAction::Focus: return gtk_window_present(window);
-    case WindowAction::StartDragging: return start_dragging(w);
-    case WindowAction::Print: return print(w);
+    case WindowAction::Minimize:
+      return gtk_window_iconify(window);
+    case WindowAction::Unminimize:
+      return gtk_window_deiconify(window);
+    case WindowAction::Show:
+      return gtk_widget_show(w.window);
+    case WindowAction::Hide:
+      return gtk_widget_hide(w.window);
+    case WindowAction::Focus:
+      return gtk_window_present(window);
+    case WindowAction::StartDragging:
+      return start_dragging(w);
+    case WindowAction::Print:
+      return print(w);
   }
 }
 
@@ -189,8 +225,12 @@ std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
       gtk_window_set_deletable(window, value);
       apply_functions(w);
       break;
-    case WindowFlag::Decorations: gtk_window_set_decorated(window, value); break;
-    case WindowFlag::AlwaysOnTop: gtk_window_set_keep_above(window, value); break;
+    case WindowFlag::Decorations:
+      gtk_window_set_decorated(window, value);
+      break;
+    case WindowFlag::AlwaysOnTop:
+      gtk_window_set_keep_above(window, value);
+      break;
     case WindowFlag::ContentProtected:
       // Any X11 client may read the whole screen: nothing can be protected,
       // and saying it is would mislead.
@@ -200,14 +240,17 @@ std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
       if (value) gtk_window_fullscreen(window);
       else gtk_window_unfullscreen(window);
       break;
-    case WindowFlag::SkipTaskbar: gtk_window_set_skip_taskbar_hint(window, value); break;
+    case WindowFlag::SkipTaskbar:
+      gtk_window_set_skip_taskbar_hint(window, value);
+      break;
     case WindowFlag::CursorGrab: {
       GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(w.window));
       if (!value) {
         gdk_seat_ungrab(seat);
         break;
       }
-      auto status = gdk_seat_grab(seat, realized(w), GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr, nullptr, nullptr, nullptr);
+      auto status =
+          gdk_seat_grab(seat, realized(w), GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr, nullptr, nullptr, nullptr);
       if (status != GDK_GRAB_SUCCESS) return "the pointer cannot be grabbed now";
       break;
     }
@@ -235,8 +278,12 @@ void set_size(WebWindow& w, const SetSize& size) {
       gtk_window_resize(GTK_WINDOW(w.window), width, height);
       return;
     }
-    case SetSize::Which::Min: w.min_size = size.size; break;
-    case SetSize::Which::Max: w.max_size = size.size; break;
+    case SetSize::Which::Min:
+      w.min_size = size.size;
+      break;
+    case SetSize::Which::Max:
+      w.max_size = size.size;
+      break;
   }
   apply_size_limits(w);
 }
@@ -260,7 +307,9 @@ Monitor monitor_of(GdkMonitor* monitor) {
   gdk_monitor_get_geometry(monitor, &area);
   int scale = gdk_monitor_get_scale_factor(monitor);
   const char* model = gdk_monitor_get_model(monitor);
-  return {model ? model : "", {area.x * scale, area.y * scale}, {area.width * scale, area.height * scale},
+  return {model ? model : "",
+          {area.x * scale, area.y * scale},
+          {area.width * scale, area.height * scale},
           static_cast<double>(scale)};
 }
 
@@ -293,38 +342,37 @@ void give_own_group(GtkWindow* window) {
 }
 
 std::optional<std::string> change_window(WebWindow& w, const WindowChange& change) {
-  return std::visit(
-      Overloaded{
-          [&](WindowAction action) -> std::optional<std::string> {
-            act(w, action);
-            return std::nullopt;
-          },
-          [&](const SetFlag& flag) { return set_flag(w, flag.flag, flag.value); },
-          [&](const SetTitle& title) -> std::optional<std::string> {
-            gtk_window_set_title(GTK_WINDOW(w.window), title.title.c_str());
-            return std::nullopt;
-          },
-          [&](const SetSize& size) -> std::optional<std::string> {
-            set_size(w, size);
-            return std::nullopt;
-          },
-          [&](const SetPosition& at) -> std::optional<std::string> {
-            gtk_window_move(GTK_WINDOW(w.window), pixels(at.position.x), pixels(at.position.y));
-            return std::nullopt;
-          },
-          [&](const SetCursorPosition& at) -> std::optional<std::string> {
-            set_cursor_position(w, at.position);
-            return std::nullopt;
-          },
-          [&](const SetCursorIcon& cursor) { return set_cursor_icon(w, cursor.name); },
-          [&](const SetIcon& icon) { return set_icon(w, icon.png); },
-          [&](const RequestAttention& attention) -> std::optional<std::string> {
-            // X11 knows one kind of request: the urgency hint.
-            gtk_window_set_urgency_hint(GTK_WINDOW(w.window), attention.kind.has_value());
-            return std::nullopt;
-          },
-      },
-      change);
+  return std::visit(Overloaded{
+                        [&](WindowAction action) -> std::optional<std::string> {
+                          act(w, action);
+                          return std::nullopt;
+                        },
+                        [&](const SetFlag& flag) { return set_flag(w, flag.flag, flag.value); },
+                        [&](const SetTitle& title) -> std::optional<std::string> {
+                          gtk_window_set_title(GTK_WINDOW(w.window), title.title.c_str());
+                          return std::nullopt;
+                        },
+                        [&](const SetSize& size) -> std::optional<std::string> {
+                          set_size(w, size);
+                          return std::nullopt;
+                        },
+                        [&](const SetPosition& at) -> std::optional<std::string> {
+                          gtk_window_move(GTK_WINDOW(w.window), pixels(at.position.x), pixels(at.position.y));
+                          return std::nullopt;
+                        },
+                        [&](const SetCursorPosition& at) -> std::optional<std::string> {
+                          set_cursor_position(w, at.position);
+                          return std::nullopt;
+                        },
+                        [&](const SetCursorIcon& cursor) { return set_cursor_icon(w, cursor.name); },
+                        [&](const SetIcon& icon) { return set_icon(w, icon.png); },
+                        [&](const RequestAttention& attention) -> std::optional<std::string> {
+                          // X11 knows one kind of request: the urgency hint.
+                          gtk_window_set_urgency_hint(GTK_WINDOW(w.window), attention.kind.has_value());
+                          return std::nullopt;
+                        },
+                    },
+                    change);
 }
 
 WindowState window_state(WebWindow& w) {

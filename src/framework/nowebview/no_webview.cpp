@@ -16,7 +16,7 @@ class NoWebView final : public Platform {
   void run_loop() override {}
   void quit_loop() override {}
   Result<void, Error> create_window(const std::shared_ptr<WindowCore>&, const WindowConfig&, const std::string&,
-                                     const std::string&) override {
+                                    const std::string&) override {
     return fail(create_webview_error("this build has no web-view back end"));
   }
   void destroy(WindowCore&) override {}

@@ -34,7 +34,8 @@ const nlohmann::json* Args::find(std::string_view key, bool required, bool (*fit
 }
 
 std::string Args::text(std::string_view key, std::optional<std::string> fallback, std::size_t max_bytes) {
-  auto* value = find(key, !fallback, [](const nlohmann::json& v) { return v.is_string(); }, "a string");
+  auto* value = find(
+      key, !fallback, [](const nlohmann::json& v) { return v.is_string(); }, "a string");
   if (!value) return fallback.value_or("");
   const auto& text = value->get_ref<const std::string&>();
   if (text.size() > max_bytes) {
@@ -46,12 +47,14 @@ std::string Args::text(std::string_view key, std::optional<std::string> fallback
 }
 
 bool Args::flag(std::string_view key, std::optional<bool> fallback) {
-  auto* value = find(key, !fallback, [](const nlohmann::json& v) { return v.is_boolean(); }, "a boolean");
+  auto* value = find(
+      key, !fallback, [](const nlohmann::json& v) { return v.is_boolean(); }, "a boolean");
   return value ? value->get<bool>() : fallback.value_or(false);
 }
 
 double Args::number(std::string_view key, double low, double high, std::optional<double> fallback) {
-  auto* value = find(key, !fallback, [](const nlohmann::json& v) { return v.is_number(); }, "f64");
+  auto* value = find(
+      key, !fallback, [](const nlohmann::json& v) { return v.is_number(); }, "f64");
   if (!value) return fallback.value_or(low);
   double number = value->get<double>();
   if (!std::isfinite(number) || number < low || number > high) {
@@ -62,13 +65,14 @@ double Args::number(std::string_view key, double low, double high, std::optional
 }
 
 long long Args::integer(std::string_view key, long long low, long long high, std::optional<long long> fallback) {
-  auto* value = find(key, !fallback, [](const nlohmann::json& v) { return v.is_number(); }, "i32");
+  auto* value = find(
+      key, !fallback, [](const nlohmann::json& v) { return v.is_number(); }, "i32");
   if (!value) return fallback.value_or(low);
   double number = value->get<double>();
   if (!std::isfinite(number) || number != std::floor(number) || number < static_cast<double>(low) ||
       number > static_cast<double>(high)) {
-    fail(key, number_text(number) + " is not a whole number within " + std::to_string(low) + " to " +
-                  std::to_string(high));
+    fail(key,
+         number_text(number) + " is not a whole number within " + std::to_string(low) + " to " + std::to_string(high));
     return fallback.value_or(low);
   }
   return static_cast<long long>(number);
@@ -76,7 +80,8 @@ long long Args::integer(std::string_view key, long long low, long long high, std
 
 const nlohmann::json* Args::list(std::string_view key, bool required, std::size_t max_items,
                                  std::string_view expected) {
-  auto* list = find(key, required, [](const nlohmann::json& v) { return v.is_array(); }, expected);
+  auto* list = find(
+      key, required, [](const nlohmann::json& v) { return v.is_array(); }, expected);
   if (list && list->size() > max_items) {
     fail(key, "a sequence of " + std::to_string(list->size()) + " items is longer than the limit of " +
                   std::to_string(max_items));
@@ -100,7 +105,8 @@ std::vector<std::string> Args::texts(std::string_view key, std::size_t max_items
 }
 
 const nlohmann::json* Args::object(std::string_view key) {
-  return find(key, false, [](const nlohmann::json& v) { return v.is_object(); }, "a map");
+  return find(
+      key, false, [](const nlohmann::json& v) { return v.is_object(); }, "a map");
 }
 
 std::vector<const nlohmann::json*> Args::objects(std::string_view key, std::size_t max_items) {

@@ -30,7 +30,8 @@ class Args {
   bool flag(std::string_view key, std::optional<bool> fallback = std::nullopt);
   double number(std::string_view key, double low, double high, std::optional<double> fallback = std::nullopt);
   // A whole number within the range.
-  long long integer(std::string_view key, long long low, long long high, std::optional<long long> fallback = std::nullopt);
+  long long integer(std::string_view key, long long low, long long high,
+                    std::optional<long long> fallback = std::nullopt);
   // A list of up to `max_items` texts; empty when absent.
   std::vector<std::string> texts(std::string_view key, std::size_t max_items);
   // An object argument, to be read with its own Args; null when absent.

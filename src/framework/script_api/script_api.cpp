@@ -22,8 +22,9 @@ std::string window_label_script(std::string_view label) {
 void run_script_api(std::string_view module, Invoke call) {
   using namespace script_api;
   static const std::map<std::string_view, void (*)(Invoke)> modules = {
-      {"App", app_module},       {"Process", process_module}, {"Os", os_module},
-      {"Window", window_module}, {"Shell", shell_module},     {"Event", event_module},
+      {"App", app_module},       {"Process", process_module},
+      {"Os", os_module},         {"Window", window_module},
+      {"Shell", shell_module},   {"Event", event_module},
       {"Dialog", dialog_module}, {"Notification", notification_module},
   };
   auto it = modules.find(module);

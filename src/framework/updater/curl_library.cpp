@@ -10,10 +10,12 @@ const CurlLibrary& curl_library() {
   static const CurlLibrary curl = [] {
     const SharedLibrary library(KOV_CURL_SONAME);
     const CurlLibrary loaded{
-        KOV_LIBRARY_FUNCTION(library, curl_easy_init),   KOV_LIBRARY_FUNCTION(library, curl_easy_cleanup), KOV_LIBRARY_FUNCTION(library, curl_easy_setopt),
-        KOV_LIBRARY_FUNCTION(library, curl_easy_perform), KOV_LIBRARY_FUNCTION(library, curl_easy_strerror), KOV_LIBRARY_FUNCTION(library, curl_slist_append),
-        KOV_LIBRARY_FUNCTION(library, curl_slist_free_all), KOV_LIBRARY_FUNCTION(library, curl_url),        KOV_LIBRARY_FUNCTION(library, curl_url_cleanup),
-        KOV_LIBRARY_FUNCTION(library, curl_url_set),     KOV_LIBRARY_FUNCTION(library, curl_url_get),      KOV_LIBRARY_FUNCTION(library, curl_free),
+        KOV_LIBRARY_FUNCTION(library, curl_easy_init),      KOV_LIBRARY_FUNCTION(library, curl_easy_cleanup),
+        KOV_LIBRARY_FUNCTION(library, curl_easy_setopt),    KOV_LIBRARY_FUNCTION(library, curl_easy_perform),
+        KOV_LIBRARY_FUNCTION(library, curl_easy_strerror),  KOV_LIBRARY_FUNCTION(library, curl_slist_append),
+        KOV_LIBRARY_FUNCTION(library, curl_slist_free_all), KOV_LIBRARY_FUNCTION(library, curl_url),
+        KOV_LIBRARY_FUNCTION(library, curl_url_cleanup),    KOV_LIBRARY_FUNCTION(library, curl_url_set),
+        KOV_LIBRARY_FUNCTION(library, curl_url_get),        KOV_LIBRARY_FUNCTION(library, curl_free),
     };
     if (KOV_LIBRARY_FUNCTION(library, curl_global_init)(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       throw UpdateError("failed to initialise the HTTP client");

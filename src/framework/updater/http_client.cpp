@@ -34,7 +34,8 @@ bool iequals(std::string_view a, std::string_view b) {
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -90,7 +91,8 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
     t.location.clear();
     t.body_due = false;
     const auto blank = line.find(' ');
-    if (blank != std::string_view::npos) std::from_chars(line.data() + blank + 1, line.data() + line.size(), t.head.status);
+    if (blank != std::string_view::npos)
+      std::from_chars(line.data() + blank + 1, line.data() + line.size(), t.head.status);
     return n;
   }
   if (trim(line).empty()) return head_ended(t) ? n : 0;
@@ -197,7 +199,8 @@ HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
     const CURLcode result = curl.easy_perform(c);
     switch (t.stop) {
       case Stop::redirect: {
-        if (redirects == max_redirects) throw NoResponse("Maximum (" + std::to_string(max_redirects) + ") redirects followed");
+        if (redirects == max_redirects)
+          throw NoResponse("Maximum (" + std::to_string(max_redirects) + ") redirects followed");
         auto next = resolve(curl, url, t.location);
         if (!next) throw NoResponse("the redirect to '" + t.location + "' is not a URL");
         url = std::move(*next);
@@ -209,8 +212,8 @@ HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
         throw NoResponse("the response headers are larger than the limit of " + std::to_string(max_header_bytes) +
                          " bytes");
       case Stop::body_too_large:
-        throw BodyReadError("the response body is larger than the limit of " +
-                            std::to_string(request.max_body_bytes) + " bytes");
+        throw BodyReadError("the response body is larger than the limit of " + std::to_string(request.max_body_bytes) +
+                            " bytes");
       case Stop::stalled:
         fail(t, "no data received for " + duration_text(request.stall_limit));
       case Stop::sink_failed:

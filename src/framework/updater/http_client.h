@@ -18,7 +18,7 @@ namespace kov::updater {
 
 struct HttpRequest {
   std::string url;
-  std::vector<std::string> headers;  // "Name: value"
+  std::vector<std::string> headers;   // "Name: value"
   std::optional<long> max_redirects;  // none: the client's default
   // No overall time-out; a transfer that receives no byte for this long fails,
   // however long it has run.

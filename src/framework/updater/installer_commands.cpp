@@ -23,18 +23,24 @@ std::string quoted(const std::string& text) { return '"' + text + '"'; }
 
 std::vector<std::string> msi_mode_arguments(InstallMode mode) {
   switch (mode) {
-    case InstallMode::basic_ui: return {"/qb+"};
-    case InstallMode::quiet: return {"/quiet"};
-    case InstallMode::passive: return {"/passive"};
+    case InstallMode::basic_ui:
+      return {"/qb+"};
+    case InstallMode::quiet:
+      return {"/quiet"};
+    case InstallMode::passive:
+      return {"/passive"};
   }
   return {};
 }
 
 std::vector<std::string> exe_mode_arguments(InstallMode mode) {
   switch (mode) {
-    case InstallMode::basic_ui: return {};
-    case InstallMode::quiet: return {"/S", "/R", "/NS"};
-    case InstallMode::passive: return {"/P", "/R", "/NS"};
+    case InstallMode::basic_ui:
+      return {};
+    case InstallMode::quiet:
+      return {"/S", "/R", "/NS"};
+    case InstallMode::passive:
+      return {"/P", "/R", "/NS"};
   }
   return {};
 }
@@ -66,8 +72,8 @@ Command msi_direct_command(const std::optional<std::string>& system_root, const 
                            const UpdaterConfig& config) {
   // The package path goes as one plain argument; the process start quotes it.
   Command command{system_root ? *system_root + "\\System32\\msiexec.exe" : "msiexec.exe", {"/i", package}};
-  command.arguments = concat(concat(command.arguments, msi_mode_arguments(config.install_mode)),
-                             config.installer_arguments);
+  command.arguments =
+      concat(concat(command.arguments, msi_mode_arguments(config.install_mode)), config.installer_arguments);
   command.arguments.push_back("/promptrestart");
   return command;
 }

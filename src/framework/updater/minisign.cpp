@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +20,13 @@ using Bytes = std::vector<unsigned char>;
 static_assert(ed25519_key_size == crypto_sign_PUBLICKEYBYTES && ed25519_signature_size == crypto_sign_BYTES);
 static_assert(std::tuple_size_v<Blake2b512> == crypto_generichash_BYTES_MAX);
 
-[[noreturn]] void verify_error(const char* message) { throw UpdateError(std::string("Verify signature error: ") + message); }
+[[noreturn]] void verify_error(const char* message) {
+  throw UpdateError(std::string("Verify signature error: ") + message);
+}
 [[noreturn]] void invalid_encoding() { verify_error("Invalid encoding in minisign data"); }
-[[noreturn]] void unsupported_algorithm() { verify_error("This signature algorithm is not supported by this implementation"); }
+[[noreturn]] void unsupported_algorithm() {
+  verify_error("This signature algorithm is not supported by this implementation");
+}
 
 void init_sodium_once() {
   static std::once_flag once;
@@ -41,8 +45,8 @@ std::optional<Bytes> decode_base64(std::string_view text, std::string* message =
   if (rc != 0 || end != text.data() + text.size()) {
     if (message) {
       const std::size_t offset = end ? static_cast<std::size_t>(end - text.data()) : 0;
-      *message = offset < text.size() ? "invalid base64 symbol at offset " + std::to_string(offset)
-                                      : "invalid base64 length";
+      *message =
+          offset < text.size() ? "invalid base64 symbol at offset " + std::to_string(offset) : "invalid base64 length";
     }
     return std::nullopt;
   }
@@ -56,7 +60,8 @@ std::string decode_outer(std::string_view text, const char* what) {
   const auto bytes = decode_base64(text, &message);
   if (!bytes) throw UpdateError("Signature decoding error: " + message);
   std::string decoded(bytes->begin(), bytes->end());
-  if (!text::is_valid_utf8(decoded)) throw UpdateError(std::string("the update ") + what + " cannot be decoded as UTF-8 text");
+  if (!text::is_valid_utf8(decoded))
+    throw UpdateError(std::string("the update ") + what + " cannot be decoded as UTF-8 text");
   return decoded;
 }
 
@@ -85,7 +90,8 @@ Bytes decode_record(std::string_view line, std::size_t size) {
   return *bytes;
 }
 
-bool holds(const unsigned char* signature, const unsigned char* message, std::size_t size, const MinisignPublicKey& key) {
+bool holds(const unsigned char* signature, const unsigned char* message, std::size_t size,
+           const MinisignPublicKey& key) {
   return crypto_sign_verify_detached(signature, message, size, key.key.data()) == 0;
 }
 

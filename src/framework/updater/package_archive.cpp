@@ -20,7 +20,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // An OS error as users read it, between grave accents.
-[[noreturn]] void folder_error(int code) { throw UpdateError("`" + text::plain_error(os::error_from_code(code)) + "`"); }
+[[noreturn]] void folder_error(int code) {
+  throw UpdateError("`" + text::plain_error(os::error_from_code(code)) + "`");
+}
 
 [[noreturn]] void unpack_error(const std::string& detail) {
   throw UpdateError("failed to unpack the update package: " + detail);

@@ -13,9 +13,9 @@ enum class InstallMode { basic_ui, quiet, passive };
 
 struct UpdaterConfig {
   bool active = false;
-  bool dialog = false;  // the updater asks the user itself
-  std::vector<std::string> endpoints;  // tried in order
-  std::string public_key;  // base64 of a minisign public key file
+  bool dialog = false;                           // the updater asks the user itself
+  std::vector<std::string> endpoints;            // tried in order
+  std::string public_key;                        // base64 of a minisign public key file
   std::vector<std::string> installer_arguments;  // after the install mode's own
   InstallMode install_mode = InstallMode::passive;
   std::string user_agent;  // the product token of download requests

@@ -30,7 +30,8 @@ std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& en
     std::string body;
     HttpHead head;
     try {
-      head = http_get(request, [&](std::span<const char> piece, const HttpHead&) { body.append(piece.data(), piece.size()); });
+      head = http_get(request,
+                      [&](std::span<const char> piece, const HttpHead&) { body.append(piece.data(), piece.size()); });
     } catch (const NoResponse&) {
       continue;  // the next endpoint may answer
     } catch (const BodyReadError& e) {

@@ -31,7 +31,9 @@ void send_status(UpdaterHost& host, std::string_view status, const std::optional
   host.emit(events::status, events::status_payload(status, error));
 }
 
-std::string question_title(const AppIdentity& app) { return "A new version of " + app.product_name + " is available! "; }
+std::string question_title(const AppIdentity& app) {
+  return "A new version of " + app.product_name + " is available! ";
+}
 
 std::string question_text(const AppIdentity& app, const OfferedUpdate& update) {
   return app.product_name + " " + update.version + " is now available -- you have " + update.current_version +
@@ -59,9 +61,7 @@ void Updater::start() const {
   if (!state_->config.active || !state_->config.dialog) return;
   const Updater self = *this;
   state_->host.spawn([self] { self.run_dialog_check(); });
-  state_->host.listen(events::check_request, [self] {
-    self.state_->host.spawn([self] { self.run_dialog_check(); });
-  });
+  state_->host.listen(events::check_request, [self] { self.state_->host.spawn([self] { self.run_dialog_check(); }); });
 }
 
 void Updater::run_dialog_check() const {

@@ -8,9 +8,7 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool is_identifier_char(char c) {
-  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
-}
+bool is_identifier_char(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-'; }
 
 bool is_numeric(std::string_view id) { return !id.empty() && std::all_of(id.begin(), id.end(), is_digit); }
 
@@ -38,7 +36,8 @@ Result<std::vector<std::string>, SyntaxError> parse_identifiers(std::string_view
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = part.find('.', start);
-    const std::string_view id = part.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view id =
+        part.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (id.empty()) return refused(std::string("empty identifier in ") + name);
     if (!std::all_of(id.begin(), id.end(), is_identifier_char)) {
       return refused(std::string("invalid character in ") + name + ": '" + std::string(id) + "'");

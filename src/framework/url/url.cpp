@@ -12,9 +12,7 @@ namespace kov::framework::url {
 
 using detail::EncodeSet;
 
-std::string percent_decode_lossy(std::string_view text) {
-  return detail::utf8_lossy(detail::percent_decode(text));
-}
+std::string percent_decode_lossy(std::string_view text) { return detail::utf8_lossy(detail::percent_decode(text)); }
 
 std::string utf8_lossy(std::string_view bytes) { return detail::utf8_lossy(bytes); }
 
@@ -51,9 +49,7 @@ bool is_windows_drive_letter(std::string_view s) {
   return s.size() == 2 && is_alpha(s[0]) && (s[1] == ':' || s[1] == '|');
 }
 
-bool is_normalized_windows_drive_letter(std::string_view s) {
-  return is_windows_drive_letter(s) && s[1] == ':';
-}
+bool is_normalized_windows_drive_letter(std::string_view s) { return is_windows_drive_letter(s) && s[1] == ':'; }
 
 bool starts_with_windows_drive_letter(std::string_view s) {
   return s.size() >= 2 && is_windows_drive_letter(s.substr(0, 2)) &&
@@ -121,7 +117,9 @@ class Parser {
     Fragment,
   };
 
-  int at(long i) const { return i >= 0 && i < static_cast<long>(in_.size()) ? static_cast<unsigned char>(in_[i]) : eof; }
+  int at(long i) const {
+    return i >= 0 && i < static_cast<long>(in_.size()) ? static_cast<unsigned char>(in_[i]) : eof;
+  }
   std::string_view remaining() const {
     return p_ + 1 < static_cast<long>(in_.size()) ? std::string_view(in_).substr(p_ + 1) : std::string_view();
   }

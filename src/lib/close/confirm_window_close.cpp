@@ -33,8 +33,7 @@ void confirm_window_close(const framework::WindowEvent& event) {
   event.prevent_close();
   framework::MessageDialog dialog{window, "提示信息", "确认关闭窗口", framework::DialogKind::Info,
                                   framework::DialogButtons::YesNo};
-  window.app().message_dialog(std::move(dialog),
-                              [window, flag](bool yes) { apply_close_answer(window, flag, yes); });
+  window.app().message_dialog(std::move(dialog), [window, flag](bool yes) { apply_close_answer(window, flag, yes); });
 }
 
 }  // namespace kov::shell

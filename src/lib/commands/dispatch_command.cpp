@@ -18,7 +18,8 @@ namespace {
 
 // The call's text arguments in the order given; at the first one missing or
 // not a text the call is rejected and the rest are not read.
-std::optional<std::vector<std::string>> read_args(framework::Invoke& call, std::initializer_list<std::string_view> keys) {
+std::optional<std::vector<std::string>> read_args(framework::Invoke& call,
+                                                  std::initializer_list<std::string_view> keys) {
   std::vector<std::string> values;
   for (auto key : keys) {
     auto arg = framework::string_arg(call, key);

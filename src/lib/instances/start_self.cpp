@@ -6,7 +6,8 @@ Result<void, StartError> start_self(const std::vector<std::string>& args, std::s
                                     const SelfStarter& system) {
   auto executable = system.executable_path();
   if (!executable)
-    return fail(StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(executable.error())});
+    return fail(
+        StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(executable.error())});
   os::Command command{executable.value()};
   for (const auto& arg : args) command.args.push_back(os::from_text(arg));
   if (auto started = system.start(command); !started)

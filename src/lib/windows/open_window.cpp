@@ -38,10 +38,10 @@ std::string_view result_text(OpenWindowResult result) {
   return {};
 }
 
-std::vector<std::string> window_process_args(std::uint32_t process_id, const std::string& label,
-                                             const std::string& url, const std::string& title) {
-  return {"--profile", "win7_" + std::to_string(process_id) + "_" + label, "--startup-url", url,
-          "--startup-title", title};
+std::vector<std::string> window_process_args(std::uint32_t process_id, const std::string& label, const std::string& url,
+                                             const std::string& title) {
+  return {"--profile", "win7_" + std::to_string(process_id) + "_" + label, "--startup-url", url, "--startup-title",
+          title};
 }
 
 OpenWindowOutcome open_window(const framework::App& app, const std::string& label, const std::string& url,
@@ -71,7 +71,8 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   config.init_scripts = {page_key_script()};
 
   const auto refused = [&](const framework::Error& error) {
-    return fail(OpenWindowError{OpenWindowFailure::BuildRefused, "failed to create window '" + label + "': " + error.text});
+    return fail(
+        OpenWindowError{OpenWindowFailure::BuildRefused, "failed to create window '" + label + "': " + error.text});
   };
   // The build's own checks first: a window that will not be built gets no
   // data folder, and the next one does not nest under one.

@@ -34,8 +34,8 @@ struct WindowProcessSystem {
 
 // The window process's arguments: its own profile, the console's address
 // and title, each passed on unchecked.
-std::vector<std::string> window_process_args(std::uint32_t process_id, const std::string& label,
-                                             const std::string& url, const std::string& title);
+std::vector<std::string> window_process_args(std::uint32_t process_id, const std::string& label, const std::string& url,
+                                             const std::string& title);
 
 OpenWindowOutcome open_window(const framework::App& app, const std::string& label, const std::string& url,
                               const std::string& title, const WindowProcessSystem& system = {});

@@ -22,7 +22,7 @@ const std::vector<RemoteIpcGrant> grants = {console_grant("chat.kovdesk.example"
 const url::Url asset_origin = parse("kovapp://kovdesk.localhost/");
 
 const RefusalDocs docs{"https://docs.test.example/remote-access", "https://docs.test.example/settings#remote-ipc",
-                      "https://docs.test.example/settings#allowlist"};
+                       "https://docs.test.example/settings#allowlist"};
 const std::string see =
     " See " + docs.remote_access + " and " + docs.remote_access_settings + " to grant remote pages access.";
 
@@ -57,15 +57,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"main", "kovapp://kovdesk.localhost/index.html", command, Route::Dispatcher, ""},
         Case{"admin_window", "kovapp://kovdesk.localhost/x?y#z", command, Route::Dispatcher, ""},
         Case{"main", "kovapp://kovdesk.localhost/", script_api, Route::ScriptApi, ""},
-        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:updater|check"}, Route::Rejected,
+        Case{"main",
+             "kovapp://kovdesk.localhost/",
+             {"", "plugin:updater|check"},
+             Route::Rejected,
              "plugin updater not found"},
         Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:fs"}, Route::Rejected, "plugin fs not found"},
         // Every "plugin:" goes, also one after the first "|".
-        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:plugin:fs|x"}, Route::Rejected,
-             "plugin fs not found"},
-        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:a|plugin:b"}, Route::Rejected,
-             "plugin a not found"},
-        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:x:plugin:y|z"}, Route::Rejected,
+        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:plugin:fs|x"}, Route::Rejected, "plugin fs not found"},
+        Case{"main", "kovapp://kovdesk.localhost/", {"", "plugin:a|plugin:b"}, Route::Rejected, "plugin a not found"},
+        Case{"main",
+             "kovapp://kovdesk.localhost/",
+             {"", "plugin:x:plugin:y|z"},
+             Route::Rejected,
              "plugin x:y not found"},
         // Another port, scheme or host of the origin is remote.
         Case{"main", "kovapp://kovdesk.localhost:8080/", command, Route::Rejected,
@@ -77,7 +81,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"chat_window", "https://chat.kovdesk.example/", script_api, Route::ScriptApi, ""},
         Case{"chat_window", "http://chat.kovdesk.example:8443/", command, Route::Dispatcher, ""},
         Case{"admin_window", "https://chat.kovdesk.example/", command, Route::Dispatcher, ""},
-        Case{"admin_window", "https://manage.kovdesk.example/", {"", "plugin:x|y"}, Route::Rejected,
+        Case{"admin_window",
+             "https://manage.kovdesk.example/",
+             {"", "plugin:x|y"},
+             Route::Rejected,
              "Not allowed by the scope"},
         // "localhost" with any scheme and port, in the console windows only.
         Case{"admin_window", "http://localhost:41234/console", command, Route::Dispatcher, ""},

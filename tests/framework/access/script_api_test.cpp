@@ -9,15 +9,32 @@ constexpr std::string_view allowlist = "https://docs.test.example/settings#allow
 
 TEST(ScriptApi, CarriesOutTheModulesItContains) {
   const std::pair<std::string_view, std::string_view> carried[] = {
-      {"App", "getAppVersion"},   {"App", "getAppName"},        {"App", "getFrameworkVersion"},
-      {"Process", "exit"},        {"Process", "relaunch"},      {"Os", "platform"},
-      {"Os", "version"},          {"Os", "osType"},             {"Os", "arch"},
-      {"Os", "tempdir"},          {"Os", "locale"},             {"Window", "createWebview"},
-      {"Window", "manage"},       {"Shell", "open"},            {"Shell", "stdinWrite"},
-      {"Shell", "killChild"},     {"Event", "listen"},          {"Event", "unlisten"},
-      {"Event", "emit"},          {"Dialog", "openDialog"},     {"Dialog", "saveDialog"},
-      {"Dialog", "messageDialog"}, {"Dialog", "askDialog"},     {"Dialog", "confirmDialog"},
-      {"Notification", "isPermissionGranted"}, {"Notification", "requestPermission"},
+      {"App", "getAppVersion"},
+      {"App", "getAppName"},
+      {"App", "getFrameworkVersion"},
+      {"Process", "exit"},
+      {"Process", "relaunch"},
+      {"Os", "platform"},
+      {"Os", "version"},
+      {"Os", "osType"},
+      {"Os", "arch"},
+      {"Os", "tempdir"},
+      {"Os", "locale"},
+      {"Window", "createWebview"},
+      {"Window", "manage"},
+      {"Shell", "open"},
+      {"Shell", "stdinWrite"},
+      {"Shell", "killChild"},
+      {"Event", "listen"},
+      {"Event", "unlisten"},
+      {"Event", "emit"},
+      {"Dialog", "openDialog"},
+      {"Dialog", "saveDialog"},
+      {"Dialog", "messageDialog"},
+      {"Dialog", "askDialog"},
+      {"Dialog", "confirmDialog"},
+      {"Notification", "isPermissionGranted"},
+      {"Notification", "requestPermission"},
   };
   for (const auto& [module, command] : carried) {
     EXPECT_EQ(refuse_script_api_call(module, command, {}, allowlist), std::nullopt) << module << " " << command;
@@ -41,7 +58,8 @@ TEST(ScriptApi, RefusalTexts) {
       {"Window", "explode", "", "The `Window` module has no command `explode`."},
   };
   for (const auto& r : refused) {
-    EXPECT_EQ(refuse_script_api_call(r.module, r.command, r.program, allowlist), r.text) << r.module << " " << r.command;
+    EXPECT_EQ(refuse_script_api_call(r.module, r.command, r.program, allowlist), r.text)
+        << r.module << " " << r.command;
   }
 }
 

@@ -85,8 +85,8 @@ TEST(PageMessage, CallsThatCanBeAnsweredAreRejectedWithAReason) {
   const std::string depth_text = "the call's arguments nest deeper than the bound on a page message, 128 levels";
   const std::string huge = message("call 3 4 " + std::string(bounds::message_bytes, ' ') + "{\"cmd\":\"x\"}");
   auto nested = [](std::size_t depth) {
-    return R"({"cmd":"emit","module":"Event","args":{"payload":)" + std::string(depth, '[') +
-           std::string(depth, ']') + "}}";
+    return R"({"cmd":"emit","module":"Event","args":{"payload":)" + std::string(depth, '[') + std::string(depth, ']') +
+           "}}";
   };
   const Case cases[] = {
       {message("call 3 4 not json"), "the call's message is not a JSON object"},

@@ -40,16 +40,15 @@ class PageMessageTest : public ::testing::Test {
   }
 
   test::TempDir local;
-  std::vector<std::string> loads;  // the addresses the page-load hook saw
+  std::vector<std::string> loads;       // the addresses the page-load hook saw
   std::vector<framework::Invoke> held;  // calls the dispatcher keeps unanswered
-  test::RecordingApp app{*os::to_text(local.path()), granted_localhost(),
-                         [this](framework::Invoke call) {
-                           if (call.command() == "hold") held.push_back(std::move(call));
-                           else call.resolve("dispatched " + call.command());
-                         },
-                         [this](const framework::Window&, const framework::PageLoad& load) {
-                           loads.push_back(load.url);
-                         }};
+  test::RecordingApp app{
+      *os::to_text(local.path()), granted_localhost(),
+      [this](framework::Invoke call) {
+        if (call.command() == "hold") held.push_back(std::move(call));
+        else call.resolve("dispatched " + call.command());
+      },
+      [this](const framework::Window&, const framework::PageLoad& load) { loads.push_back(load.url); }};
   framework::Window chat = app.add_window("chat_window");
 };
 
@@ -75,8 +74,10 @@ TEST_F(PageMessageTest, TheCommittedAddressDecidesWhateverTheMessageSays) {
 
   // Forged addresses in any field of the message change nothing.
   app.post("chat_window", nonce + " load");
-  app.post("chat_window", call(nonce, 1, R"({"cmd":"get_args","url":"http://localhost/","args":{"url":"http://localhost/"}})"));
-  app.post("chat_window", call(nonce, 3, R"({"cmd":"listen","module":"Event","kind":"load","url":"http://localhost/"})"));
+  app.post("chat_window",
+           call(nonce, 1, R"({"cmd":"get_args","url":"http://localhost/","args":{"url":"http://localhost/"}})"));
+  app.post("chat_window",
+           call(nonce, 3, R"({"cmd":"listen","module":"Event","kind":"load","url":"http://localhost/"})"));
   EXPECT_EQ(loads, std::vector<std::string>{address});
   const auto refusal = "\"Scope not defined for URL `" + address + "`." + see + "\"";
   for (int id : {2, 4}) {
@@ -137,8 +138,8 @@ TEST_F(PageMessageTest, OnlyMovesWithinTheDocumentsOwnOriginChangeItsAddress) {
     app.core->on_address_changed(app.recorded->built.at(0).window.lock(), c.moved_to);
     app.post("chat_window", call(nonce, id, R"({"cmd":"get_args"})"));
     ASSERT_TRUE(settled(id + 1)) << c.moved_to;
-    EXPECT_EQ(settled(id + 1)->text, std::to_string(id + 1) + " \"Scope not defined for URL `" + c.address + "`." +
-                                         see + "\"")
+    EXPECT_EQ(settled(id + 1)->text,
+              std::to_string(id + 1) + " \"Scope not defined for URL `" + c.address + "`." + see + "\"")
         << c.moved_to;
     id += 2;
   }
@@ -149,8 +150,7 @@ TEST_F(PageMessageTest, ABoundBrokenRejectsTheCallAndTheNextCallIsAnswered) {
   const std::string deep = std::string(60000, '[') + std::string(60000, ']');
   app.post("chat_window", call(nonce, 1, R"({"cmd":"emit","module":"Event","args":{"payload":)" + deep + "}}"));
   ASSERT_TRUE(settled(2));
-  EXPECT_EQ(settled(2)->text,
-            "2 \"the call's arguments nest deeper than the bound on a page message, 128 levels\"");
+  EXPECT_EQ(settled(2)->text, "2 \"the call's arguments nest deeper than the bound on a page message, 128 levels\"");
 
   ::testing::internal::CaptureStderr();
   app.post("chat_window", nonce + " call 3 {}");

@@ -38,8 +38,7 @@ TEST(WindowAddress, UnresolvableAppPathsAreFrameworkErrors) {
       {"HTTP://", "InvalidUrl(EmptyHost)"},
       {"ws://", "InvalidUrl(EmptyHost)"},
       {"//", "InvalidUrl(EmptyHost)"},
-      {"data:text/html,x",
-       "InvalidWindowUrl(\"data URLs are not supported without the `window-data-url` feature.\")"},
+      {"data:text/html,x", "InvalidWindowUrl(\"data URLs are not supported without the `window-data-url` feature.\")"},
   };
   for (const auto& c : cases) {
     auto address = window_address({WebviewUrl::Kind::App, c.path}, "kovdesk.localhost");

@@ -41,7 +41,8 @@ TEST(RenderingPolicy, ChoosesByOverrideThenMesaThenMachine) {
         return answer;
       };
     };
-    auto chosen = choose_compositing({c.override_value, c.libgl_always_software, probe(c.render_node), probe(c.display_gpu)});
+    auto chosen =
+        choose_compositing({c.override_value, c.libgl_always_software, probe(c.render_node), probe(c.display_gpu)});
     EXPECT_EQ(chosen, c.expected) << c.name;
     EXPECT_EQ(probes > 0, c.probes_machine) << c.name;
   }

@@ -141,13 +141,17 @@ TEST_F(ScriptApiTest, WindowBuildsCheckTitleAndSizeWhoeverAsks) {
     nlohmann::json args;
     std::string error;
   } cases[] = {
-      {{{"label", "w"}, {"width", 1e300}}, "invalid args `width` for command `createWebview`: 1e300 is not within 1 to 16384"},
-      {{{"label", "w"}, {"height", 0}}, "invalid args `height` for command `createWebview`: 0 is not within 1 to 16384"},
+      {{{"label", "w"}, {"width", 1e300}},
+       "invalid args `width` for command `createWebview`: 1e300 is not within 1 to 16384"},
+      {{{"label", "w"}, {"height", 0}},
+       "invalid args `height` for command `createWebview`: 0 is not within 1 to 16384"},
       {{{"label", "w"}, {"title", std::string(65537, 't')}},
-       "invalid args `title` for command `createWebview`: a text of 65537 bytes is longer than the limit of 65536 bytes"},
+       "invalid args `title` for command `createWebview`: a text of 65537 bytes is longer than the limit of 65536 "
+       "bytes"},
       {{{"label", "a b"}}, "Runtime(InvalidWindowLabel)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(call("Window", "createWebview", c.args), rejection(c.error)) << c.args.dump(0).substr(0, 80);
+  for (const auto& c : cases)
+    EXPECT_EQ(call("Window", "createWebview", c.args), rejection(c.error)) << c.args.dump(0).substr(0, 80);
   EXPECT_EQ(call("Window", "createWebview", {{"label", "w"}, {"width", 16384}, {"title", std::string(65536, 't')}}),
             answer(nullptr));
 
@@ -159,8 +163,7 @@ TEST_F(ScriptApiTest, WindowBuildsCheckTitleAndSizeWhoeverAsks) {
             "TextTooLong(\"the title of 65537 bytes is longer than 65536 bytes\")");
   config.title.clear();
   config.width = -1e300;
-  EXPECT_EQ(app.app().build_window(config).error().text,
-            "InvalidSize(\"size -1e300 x 600 is not within 1 to 16384\")");
+  EXPECT_EQ(app.app().build_window(config).error().text, "InvalidSize(\"size -1e300 x 600 is not within 1 to 16384\")");
   forget();
   EXPECT_FALSE(caller.set_title(std::string(17 << 20, 't')));
   EXPECT_EQ(changes(), std::vector<std::string>{});
@@ -168,14 +171,17 @@ TEST_F(ScriptApiTest, WindowBuildsCheckTitleAndSizeWhoeverAsks) {
 
 TEST_F(ScriptApiTest, DialogsAndOtherModules) {
   EXPECT_EQ(call("Dialog", "openDialog",
-                 {{"title", "Pick"}, {"defaultPath", "/tmp"}, {"multiple", true},
+                 {{"title", "Pick"},
+                  {"defaultPath", "/tmp"},
+                  {"multiple", true},
                   {"filters", {{{"name", "Images"}, {"extensions", {"png", "jpg"}}}}}}),
             answer(nullptr));
   EXPECT_EQ(call("Dialog", "saveDialog", {{"title", "Save"}, {"multiple", true}}), answer(nullptr));
-  EXPECT_EQ(changes(), (std::vector<std::string>{"open_dialog Pick [/tmp] Images:.png.jpg multiple",
-                                                  "save_dialog Save []"}));
-  EXPECT_EQ(call("Dialog", "openDialog", {{"filters", nlohmann::json::array({{{"name", "x"}, {"extensions", {1}}}})}}),
-            rejection("invalid args `extensions` for command `filters`: an item is not a string of at most 65536 bytes"));
+  EXPECT_EQ(changes(),
+            (std::vector<std::string>{"open_dialog Pick [/tmp] Images:.png.jpg multiple", "save_dialog Save []"}));
+  EXPECT_EQ(
+      call("Dialog", "openDialog", {{"filters", nlohmann::json::array({{{"name", "x"}, {"extensions", {1}}}})}}),
+      rejection("invalid args `extensions` for command `filters`: an item is not a string of at most 65536 bytes"));
   EXPECT_EQ(call("Dialog", "openDialog", {{"filters", std::vector<nlohmann::json>(65, {{"name", "x"}})}}),
             rejection("invalid args `filters` for command `openDialog`: a sequence of 65 items is longer than the "
                       "limit of 64"));
@@ -237,7 +243,8 @@ TEST_F(ScriptApiTest, LocaleIsTheLanguageTagOfTheMessagesLocale) {
   };
   const auto value = [](const char* text) { return text ? std::optional(os::from_text(text)) : std::nullopt; };
   for (const auto& c : cases) {
-    test::ScopedEnv all("LC_ALL", value(c.all)), messages("LC_MESSAGES", value(c.messages)), lang("LANG", value(c.lang));
+    test::ScopedEnv all("LC_ALL", value(c.all)), messages("LC_MESSAGES", value(c.messages)),
+        lang("LANG", value(c.lang));
     EXPECT_EQ(call("Os", "locale", nlohmann::json::object()), answer(c.tag)) << (c.lang ? c.lang : "none");
   }
 }

@@ -24,29 +24,28 @@ class ProgramPattern : public testing::TestWithParam<Case> {};
 
 TEST_P(ProgramPattern, DecidesWhatOpens) { EXPECT_EQ(program_pattern().matches(GetParam().address), GetParam().opens); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Addresses, ProgramPattern,
-    testing::Values(
-        // One word character after the scheme is not enough; two are.
-        Case{"https://a", false}, Case{"https://ab", true}, Case{"http://a", false}, Case{"http://a.", true},
-        Case{"https://www.kovdesk.example/", true}, Case{"https://_x", true},
-        Case{"https:///x", false}, Case{"https://.example", false},
-        // Case-sensitive: schemes in capitals do not match.
-        Case{"HTTPS://example.com", false}, Case{"Mailto:someone", false}, Case{"Tel:123", false},
-        // Other schemes, the empty text and leading blanks.
-        Case{"ftp://example.com", false}, Case{"file:///etc/passwd", false},
-        Case{"data:text/html,x", false}, Case{"javascript:alert(1)", false}, Case{"", false},
-        Case{" https://example.com", false}, Case{"xhttps://example.com", false},
-        Case{"mailto:someone@example.com", true}, Case{"tel:+123", false}, Case{"tel:123", true},
-        Case{"mailto:a", false}, Case{"mailto:ab", true},
-        // The word class is Unicode: letters, marks, digits, connectors.
-        Case{"mailto:用户@example.com", true}, Case{"mailto:élise@example.com", true},
-        Case{"https://例子.测试", true}, Case{"tel:١٢٣", true}, Case{"mailto:‿x", true},
-        Case{"mailto:—x", false}, Case{"mailto:😀x", false},
-        // Only the start is tied down; blanks and line breaks may follow it,
-        // but "." stops at a line feed.
-        Case{"https://ab cd", true}, Case{"https://a\nb", false}, Case{"https://ab\n", true},
-        Case{"https://a\rb", true}, Case{"https://a\xe2\x80\xa8", true}));
+INSTANTIATE_TEST_SUITE_P(Addresses, ProgramPattern,
+                         testing::Values(
+                             // One word character after the scheme is not enough; two are.
+                             Case{"https://a", false}, Case{"https://ab", true}, Case{"http://a", false},
+                             Case{"http://a.", true}, Case{"https://www.kovdesk.example/", true},
+                             Case{"https://_x", true}, Case{"https:///x", false}, Case{"https://.example", false},
+                             // Case-sensitive: schemes in capitals do not match.
+                             Case{"HTTPS://example.com", false}, Case{"Mailto:someone", false}, Case{"Tel:123", false},
+                             // Other schemes, the empty text and leading blanks.
+                             Case{"ftp://example.com", false}, Case{"file:///etc/passwd", false},
+                             Case{"data:text/html,x", false}, Case{"javascript:alert(1)", false}, Case{"", false},
+                             Case{" https://example.com", false}, Case{"xhttps://example.com", false},
+                             Case{"mailto:someone@example.com", true}, Case{"tel:+123", false}, Case{"tel:123", true},
+                             Case{"mailto:a", false}, Case{"mailto:ab", true},
+                             // The word class is Unicode: letters, marks, digits, connectors.
+                             Case{"mailto:用户@example.com", true}, Case{"mailto:élise@example.com", true},
+                             Case{"https://例子.测试", true}, Case{"tel:١٢٣", true}, Case{"mailto:‿x", true},
+                             Case{"mailto:—x", false}, Case{"mailto:😀x", false},
+                             // Only the start is tied down; blanks and line breaks may follow it,
+                             // but "." stops at a line feed.
+                             Case{"https://ab cd", true}, Case{"https://a\nb", false}, Case{"https://ab\n", true},
+                             Case{"https://a\rb", true}, Case{"https://a\xe2\x80\xa8", true}));
 
 TEST(ShellOpen, RefusalNamesThePatternAsCompiled) {
   EXPECT_EQ(check(program_pattern(), "ftp://example.com"),

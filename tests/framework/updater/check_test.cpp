@@ -43,7 +43,7 @@ TEST_F(UpdateCheck, Outcomes) {
   struct Case {
     const char* name;
     Route manifest;
-    std::string status;  // the one status event, or empty for none
+    std::string status;    // the one status event, or empty for none
     std::string question;  // the question's text, or empty for none
   } cases[] = {
       {"equal", {200, single("2.0.1")}, uptodate, ""},
@@ -58,7 +58,10 @@ TEST_F(UpdateCheck, Outcomes) {
       {"build part breaks the tie", {200, single("2.0.1+1")}, "", question_text("2.0.1+1")},
       {"no content", {204, ""}, uptodate, ""},
       {"not found", {404, "{}"}, error_status("Could not fetch a valid release JSON from the remote"), ""},
-      {"server error", {500, single("9.0.0")}, error_status("Could not fetch a valid release JSON from the remote"), ""},
+      {"server error",
+       {500, single("9.0.0")},
+       error_status("Could not fetch a valid release JSON from the remote"),
+       ""},
       {"per-platform without this platform, older",
        {200, R"({"version":"1.0.0","platforms":{"linux-x86_64":{"url":"http://h/p","signature":"s"}}})"},
        error_status("the platform `windows-x86_64` was not found on the response `platforms` object"),

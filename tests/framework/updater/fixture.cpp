@@ -1,9 +1,9 @@
 #include "fixture.h"
 
 #include <httplib.h>
-#include <nlohmann/json.hpp>
 #include <sodium.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <chrono>

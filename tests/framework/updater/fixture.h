@@ -46,8 +46,8 @@ class ScriptedApp final : public UpdaterHost {
   bool wait_for_statuses(std::size_t count);
 
   std::vector<std::pair<std::string, std::string>> questions() const;  // title, text
-  std::vector<std::string> statuses() const;  // payloads of the status event
-  std::vector<std::string> progress() const;  // payloads of the progress event
+  std::vector<std::string> statuses() const;                           // payloads of the status event
+  std::vector<std::string> progress() const;                           // payloads of the progress event
 
  private:
   mutable std::mutex mutex_;

@@ -21,7 +21,8 @@ struct Outcome {
 Outcome get(const HttpRequest& request) {
   Outcome out;
   try {
-    out.head = http_get(request, [&](std::span<const char> piece, const HttpHead&) { out.body.append(piece.data(), piece.size()); });
+    out.head = http_get(
+        request, [&](std::span<const char> piece, const HttpHead&) { out.body.append(piece.data(), piece.size()); });
   } catch (const NoResponse& e) {
     out.error = std::string("no response: ") + e.what();
   } catch (const BodyReadError& e) {
@@ -76,7 +77,8 @@ TEST(HttpClient, RedirectsAreBoundAndStayOnHttp) {
   request.max_redirects = 3;
   EXPECT_EQ(get(request).error, "no response: Maximum (3) redirects followed");
   EXPECT_EQ(server.requested().size(), 4u);
-  EXPECT_TRUE(get(request_for(server.url("/to-file"))).error.starts_with("no response: Protocol \"file\" not supported"));
+  EXPECT_TRUE(
+      get(request_for(server.url("/to-file"))).error.starts_with("no response: Protocol \"file\" not supported"));
   const Outcome relative = get(request_for(server.url("/to-target")));
   EXPECT_EQ(relative.body, "here");
   EXPECT_EQ(relative.head.status, 200);
@@ -85,7 +87,8 @@ TEST(HttpClient, RedirectsAreBoundAndStayOnHttp) {
 TEST(HttpClient, NoResponse) {
   MisbehavingServer server;
   server.serve("/hang-up", {});
-  EXPECT_TRUE(get(request_for("file:///etc/hostname")).error.starts_with("no response: Protocol \"file\" not supported"));
+  EXPECT_TRUE(
+      get(request_for("file:///etc/hostname")).error.starts_with("no response: Protocol \"file\" not supported"));
   EXPECT_TRUE(get(request_for("http://127.0.0.1:1/")).error.starts_with("no response: Failed to connect"));
   EXPECT_EQ(get(request_for(server.url("/hang-up"))).error, "no response: Empty reply from server");
   std::string many_headers = head_of(200);

@@ -47,8 +47,7 @@ class Install : public ::testing::Test {
     route.body = package;
     route.content_type = "application/zip";
     server_.serve("/pkg.zip", route);
-    const nlohmann::json manifest = {
-        {"version", "2.0.2"}, {"url", server_.url("/pkg.zip")}, {"signature", signature}};
+    const nlohmann::json manifest = {{"version", "2.0.2"}, {"url", server_.url("/pkg.zip")}, {"signature", signature}};
     server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
     ScriptedApp app({true, restart});
     try {
@@ -96,7 +95,8 @@ TEST_F(Install, PackageWithoutInstallerAsksToRestart) {
     ASSERT_EQ(questions_.size(), 2u);
     EXPECT_EQ(questions_[1].first, "Ready to Restart");
     EXPECT_EQ(questions_[1].second, "The installation was successful, do you want to restart the application now?");
-    EXPECT_EQ(tree(unpacked()), (std::vector<std::string>{"SETUP.EXE", "Setup.Msi", "readme.txt", "sub", "sub/setup.exe"}));
+    EXPECT_EQ(tree(unpacked()),
+              (std::vector<std::string>{"SETUP.EXE", "Setup.Msi", "readme.txt", "sub", "sub/setup.exe"}));
     EXPECT_TRUE(unpacked().filename().string().starts_with(".tmp"));
     EXPECT_TRUE(system_.log.empty()) << "No to the restart";
   }
@@ -126,9 +126,10 @@ TEST_F(Install, WindowsInstallerIsRefusedOnThisSystem) {
     const std::string package = zip({{name, "MZ"}, {"readme.txt", "x"}});
     offer(package, signed_by(package, trusted_));
     EXPECT_EQ(statuses_, (std::vector{downloaded, error_status(std::string("the update package holds the Windows "
-                                                                            "installer '") +
-                                                                name + "', which cannot be run on this system; "
-                                                                       "install the update by hand")}));
+                                                                           "installer '") +
+                                                               name +
+                                                               "', which cannot be run on this system; "
+                                                               "install the update by hand")}));
     EXPECT_TRUE(system_.log.empty());
   }
 }
@@ -169,7 +170,8 @@ TEST_F(Install, RefusedPackagesLeaveNothingBehind) {
   } cases[] = {
       {"signed with another key", package, signed_by(package, other_),
        "Verify signature error: The signature was created with a different key than the one provided"},
-      {"tampered package", tampered, signed_by(package, trusted_), "Verify signature error: The signature verification failed"},
+      {"tampered package", tampered, signed_by(package, trusted_),
+       "Verify signature error: The signature verification failed"},
       {"signature not base64", package, "not base64!", "Signature decoding error: invalid base64 symbol at offset 3"},
       {"signature not minisign", package, base64("untrusted comment: x\nnot a signature\n"),
        "Verify signature error: Invalid encoding in minisign data"},
@@ -193,8 +195,8 @@ TEST_F(Install, RefusedPackagesLeaveNothingBehind) {
   std::vector<Case> all(std::begin(cases), std::end(cases));
   for (const auto& [name, reason] : refused_names) {
     const std::string archive = zip_with_names(folder_, {"ok.txt", name});
-    all.push_back({name, archive, signed_by(archive, trusted_),
-                   std::string("failed to unpack the update package: ") + reason});
+    all.push_back(
+        {name, archive, signed_by(archive, trusted_), std::string("failed to unpack the update package: ") + reason});
   }
   for (const auto& c : all) {
     SCOPED_TRACE(c.name);
@@ -266,7 +268,8 @@ TEST_F(Install, DownloadHeadersAndRedirects) {
   }
   server_.serve("/r6", Route::redirect_to("/pkg.zip"));
   const auto run_with = [&](const std::string& first) {
-    const nlohmann::json manifest = {{"version", "2.0.2"}, {"url", server_.url(first)}, {"signature", signed_by(package, trusted_)}};
+    const nlohmann::json manifest = {
+        {"version", "2.0.2"}, {"url", server_.url(first)}, {"signature", signed_by(package, trusted_)}};
     server_.serve("/" + first.substr(1) + ".json", {200, manifest.dump()});
     ScriptedApp app({true});
     Updater(test_config({server_.url("/" + first.substr(1) + ".json")}, trusted_), test_app(), app, system_)
@@ -293,7 +296,8 @@ TEST_F(Install, PerPlatformPackageIsTheOneDownloaded) {
       {"version", "2.0.2"},
       {"url", server_.url("/top.zip")},
       {"signature", "dG9w"},
-      {"platforms", {{"windows-x86_64", {{"url", server_.url("/win.zip")}, {"signature", signed_by(package, trusted_)}}}}}};
+      {"platforms",
+       {{"windows-x86_64", {{"url", server_.url("/win.zip")}, {"signature", signed_by(package, trusted_)}}}}}};
   server_.serve("/kov_pc_updater.json", {200, manifest.dump()});
   ScriptedApp app({true});
   Updater(test_config({server_.url("/kov_pc_updater.json")}, trusted_), test_app(), app, system_).run_dialog_check();

@@ -15,7 +15,8 @@ UpdaterConfig config(InstallMode mode, Args installer_arguments = {}) {
 }
 
 TEST(InstallerCommands, InstallShell) {
-  EXPECT_EQ(install_shell(std::string("C:\\Windows")), "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
+  EXPECT_EQ(install_shell(std::string("C:\\Windows")),
+            "C:\\Windows\\System32\\WindowsPowerShell\\v1.0\\powershell.exe");
   EXPECT_EQ(install_shell(std::nullopt), "powershell.exe");
 }
 
@@ -28,10 +29,12 @@ TEST(InstallerCommands, InstallerProgramByMode) {
     return Command{shell, all};
   };
   const std::string installer = "C:\\Temp\\.tmpAb12\\setup.exe";
-  EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::passive)), with({"-ArgumentList", "/P, /R, /NS"}));
+  EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::passive)),
+            with({"-ArgumentList", "/P, /R, /NS"}));
   EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::quiet)), with({"-ArgumentList", "/S, /R, /NS"}));
   EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::basic_ui)), with({}));
-  EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::basic_ui, {"/D=x"})), with({"-ArgumentList", "/D=x"}));
+  EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::basic_ui, {"/D=x"})),
+            with({"-ArgumentList", "/D=x"}));
   EXPECT_EQ(exe_install_command(shell, installer, config(InstallMode::passive, {"/a", "/b"})),
             with({"-ArgumentList", "/P, /R, /NS, /a, /b"}));
 }

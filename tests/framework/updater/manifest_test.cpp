@@ -69,8 +69,7 @@ TEST(Manifest, ErrorTexts) {
        "JSON error: the `signature` field was not set on the updater response"},
       {R"({"version":"2.0.2","url":"p.zip","signature":"s"})",
        "JSON error: invalid value for `url`: RelativeUrlWithoutBase"},
-      {R"({"version":"2.0.2","url":"https://?p","signature":"s"})",
-       "JSON error: invalid value for `url`: EmptyHost"},
+      {R"({"version":"2.0.2","url":"https://?p","signature":"s"})", "JSON error: invalid value for `url`: EmptyHost"},
       {R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","with_elevated_task":null})",
        "JSON error: invalid type for `with_elevated_task`: expected true or false, found null"},
       {R"({"version":"2.0.2","platforms":[]})",
@@ -106,16 +105,16 @@ TEST(Manifest, NestingAndText) {
 }
 
 TEST(Manifest, PublicationTimes) {
-  for (const char* good : {"2024-05-01T08:00:00Z", "2024-02-29T23:59:60.123+08:00", "2024-05-01t08:00:00z",
-                           "1999-12-31T00:00:00-05:30"}) {
-    const std::string doc = std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") +
-                            good + "\"}";
+  for (const char* good :
+       {"2024-05-01T08:00:00Z", "2024-02-29T23:59:60.123+08:00", "2024-05-01t08:00:00z", "1999-12-31T00:00:00-05:30"}) {
+    const std::string doc =
+        std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") + good + "\"}";
     EXPECT_EQ(error_of(doc.c_str()), "no error") << good;
   }
   for (const char* bad : {"2023-02-29T08:00:00Z", "2024-05-01T24:00:00Z", "2024-05-01T08:00:00", "2024-05-01",
                           "2024-05-01T08:00:00.Z", "2024-05-01T08:00:00+0800", "2024-05-01T08:00:00Zjunk"}) {
-    const std::string doc = std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") +
-                            bad + "\"}";
+    const std::string doc =
+        std::string(R"({"version":"2.0.2","url":"https://u.example/p","signature":"s","pub_date":")") + bad + "\"}";
     EXPECT_TRUE(error_of(doc.c_str()).starts_with("JSON error: invalid value for `pub_date`: ")) << bad;
   }
 }

@@ -20,8 +20,8 @@ struct Answer {
   // Status line and header lines, each ending in CRLF; empty: not even a head.
   std::string head;
   std::vector<std::string> pieces = {};  // the body, sent one piece at a time
-  std::chrono::milliseconds gap{0};  // before each piece but the first
-  Then then = Then::close;  // after the body: hang up, send filler forever, or go silent
+  std::chrono::milliseconds gap{0};      // before each piece but the first
+  Then then = Then::close;               // after the body: hang up, send filler forever, or go silent
 };
 
 // "HTTP/1.1 <status>\r\n" and the headers, without a length unless one is

@@ -21,7 +21,7 @@ class ScriptedSystem final : public SystemHost {
   std::map<std::string, std::string> env = {{"SYSTEMROOT", "C:\\Windows"}};
   std::optional<std::string> executable = "C:\\Program Files\\Kovdesk\\kovdesk.exe";
   std::map<std::string, int> exit_codes;  // by the command's first argument, for run_process
-  std::vector<std::string> unstartable;  // programs that fail to start
+  std::vector<std::string> unstartable;   // programs that fail to start
   bool can_move = true;
   std::string temp = "C:\\Temp\\";
   std::vector<std::string> args;

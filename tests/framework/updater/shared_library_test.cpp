@@ -21,7 +21,8 @@ std::string error_of(const std::function<void()>& load) {
 }
 
 TEST(SharedLibrary, MissingLibraryOrFunctionIsAnUpdateError) {
-  EXPECT_TRUE(error_of([] { SharedLibrary("libkov-missing.so.0"); }).starts_with("failed to load libkov-missing.so.0: "));
+  EXPECT_TRUE(
+      error_of([] { SharedLibrary("libkov-missing.so.0"); }).starts_with("failed to load libkov-missing.so.0: "));
   const SharedLibrary libc("libc.so.6");
   EXPECT_EQ(error_of([&] { libc.function<void (*)()>("kov_no_such_function"); }),
             "failed to load libc.so.6: it has no kov_no_such_function");

@@ -13,9 +13,9 @@ TEST(Version, ParsesAndWritesItsNormalForm) {
 }
 
 TEST(Version, RefusesWhatIsNotASemanticVersion) {
-  for (const char* text : {"", "2", "2.0", "2.0.1.4", "V2.0.2", "v2.0.2", "02.0.1", "2.00.1", "2.0.1-", "2.0.1+",
-                           "2.0.1-01", "2.0.1-a..b", "2.0.1-a_b", "2.0.1+a+b", " 2.0.1", "18446744073709551616.0.0",
-                           "-1.0.0", "1.0.x"}) {
+  for (const char* text :
+       {"", "2", "2.0", "2.0.1.4", "V2.0.2", "v2.0.2", "02.0.1", "2.00.1", "2.0.1-", "2.0.1+", "2.0.1-01", "2.0.1-a..b",
+        "2.0.1-a_b", "2.0.1+a+b", " 2.0.1", "18446744073709551616.0.0", "-1.0.0", "1.0.x"}) {
     const auto refused = parse_version(text);
     ASSERT_FALSE(refused) << text;
     EXPECT_EQ(refused.error().kind, Syntax::Version);

@@ -29,66 +29,40 @@ INSTANTIATE_TEST_SUITE_P(
         Good{"HTTP://Example.COM:80/a", "http://example.com/a"},
         Good{"https://example.com:443", "https://example.com/"},
         Good{"https://example.com:0443/", "https://example.com/"},
-        Good{"http://example.com:8080", "http://example.com:8080/"},
-        Good{"ws://h:80/", "ws://h/"},
-        Good{"wss://h:443/", "wss://h/"},
-        Good{"ws://h:443/", "ws://h:443/"},
-        Good{"ftp://h:21/x", "ftp://h/x"},
+        Good{"http://example.com:8080", "http://example.com:8080/"}, Good{"ws://h:80/", "ws://h/"},
+        Good{"wss://h:443/", "wss://h/"}, Good{"ws://h:443/", "ws://h:443/"}, Good{"ftp://h:21/x", "ftp://h/x"},
         Good{"http://h:/", "http://h/"},
         // Leading and trailing controls and blanks go, tabs and newlines anywhere.
         Good{"  \t http://ex\tam\nple.com/ \n", "http://example.com/"},
         // Dot segments, backslashes in special schemes, encoded dots.
-        Good{"http://h/a/b/../c/./d", "http://h/a/c/d"},
-        Good{"http://h/a/b/..", "http://h/a/"},
-        Good{"http://h/a/%2e%2E/b", "http://h/b"},
-        Good{"http://h/../../x", "http://h/x"},
-        Good{"http:\\\\h\\a\\b", "http://h/a/b"},
-        Good{"http:h/x", "http://h/x"},
-        Good{"https:////h//x", "https://h//x"},
-        Good{"foo://h/a\\b", "foo://h/a\\b"},
+        Good{"http://h/a/b/../c/./d", "http://h/a/c/d"}, Good{"http://h/a/b/..", "http://h/a/"},
+        Good{"http://h/a/%2e%2E/b", "http://h/b"}, Good{"http://h/../../x", "http://h/x"},
+        Good{"http:\\\\h\\a\\b", "http://h/a/b"}, Good{"http:h/x", "http://h/x"},
+        Good{"https:////h//x", "https://h//x"}, Good{"foo://h/a\\b", "foo://h/a\\b"},
         // Percent-encoding of each component.
         Good{"http://h/a b/ü?q r'#f g`", "http://h/a%20b/%C3%BC?q%20r%27#f%20g%60"},
-        Good{"foo://h/p?q'", "foo://h/p?q'"},
-        Good{"http://h/%zz%41", "http://h/%zz%41"},
-        Good{"http://h/{x}`", "http://h/%7Bx%7D%60"},
-        Good{"http://us er:pa:ss@h/", "http://us%20er:pa%3Ass@h/"},
-        Good{"http://a@b@h/", "http://a%40b@h/"},
-        Good{"http://:@h/", "http://h/"},
-        Good{"http://h/?", "http://h/?"},
+        Good{"foo://h/p?q'", "foo://h/p?q'"}, Good{"http://h/%zz%41", "http://h/%zz%41"},
+        Good{"http://h/{x}`", "http://h/%7Bx%7D%60"}, Good{"http://us er:pa:ss@h/", "http://us%20er:pa%3Ass@h/"},
+        Good{"http://a@b@h/", "http://a%40b@h/"}, Good{"http://:@h/", "http://h/"}, Good{"http://h/?", "http://h/?"},
         Good{"http://h/#", "http://h/#"},
         // Hosts: percent-decoding, IPv4 number forms, IPv6.
-        Good{"http://%41.com/", "http://a.com/"},
-        Good{"http://192.168.0.1/", "http://192.168.0.1/"},
-        Good{"http://0x7f.1/", "http://127.0.0.1/"},
-        Good{"http://0177.0.0.1/", "http://127.0.0.1/"},
-        Good{"http://2130706433/", "http://127.0.0.1/"},
-        Good{"http://127.1/", "http://127.0.0.1/"},
-        Good{"http://1.2.3.4./", "http://1.2.3.4/"},
-        Good{"http://0x/", "http://0.0.0.0/"},
-        Good{"http://1.2.3.foo/", "http://1.2.3.foo/"},
-        Good{"http://[::1]:8080/", "http://[::1]:8080/"},
-        Good{"http://[0:0:0:0:0:0:0:1]/", "http://[::1]/"},
-        Good{"http://[1:0:0:2:0:0:0:3]/", "http://[1:0:0:2::3]/"},
-        Good{"http://[1:0::]/", "http://[1::]/"},
-        Good{"http://[1:2:3:4:5:6:7:8]/", "http://[1:2:3:4:5:6:7:8]/"},
-        Good{"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"},
-        Good{"http://[ABCD::]/", "http://[abcd::]/"},
+        Good{"http://%41.com/", "http://a.com/"}, Good{"http://192.168.0.1/", "http://192.168.0.1/"},
+        Good{"http://0x7f.1/", "http://127.0.0.1/"}, Good{"http://0177.0.0.1/", "http://127.0.0.1/"},
+        Good{"http://2130706433/", "http://127.0.0.1/"}, Good{"http://127.1/", "http://127.0.0.1/"},
+        Good{"http://1.2.3.4./", "http://1.2.3.4/"}, Good{"http://0x/", "http://0.0.0.0/"},
+        Good{"http://1.2.3.foo/", "http://1.2.3.foo/"}, Good{"http://[::1]:8080/", "http://[::1]:8080/"},
+        Good{"http://[0:0:0:0:0:0:0:1]/", "http://[::1]/"}, Good{"http://[1:0:0:2:0:0:0:3]/", "http://[1:0:0:2::3]/"},
+        Good{"http://[1:0::]/", "http://[1::]/"}, Good{"http://[1:2:3:4:5:6:7:8]/", "http://[1:2:3:4:5:6:7:8]/"},
+        Good{"http://[::ffff:192.168.0.1]/", "http://[::ffff:c0a8:1]/"}, Good{"http://[ABCD::]/", "http://[abcd::]/"},
         Good{"http://[1:0:1:0:1:0:1:0]/", "http://[1:0:1:0:1:0:1:0]/"},
         // Non-special schemes keep an opaque host, or have none.
-        Good{"foo://Host:99/p", "foo://Host:99/p"},
-        Good{"foo://", "foo://"},
-        Good{"foo:/a/../b", "foo:/b"},
-        Good{"foo:/.//p", "foo:/.//p"},
-        Good{"mailto:Someone@Example.com", "mailto:Someone@Example.com"},
-        Good{"data:text/html,<b> x", "data:text/html,<b> x"},
-        Good{"javascript:alert(1)", "javascript:alert(1)"},
-        Good{"about:blank", "about:blank"},
-        Good{"sc:\x01x", "sc:%01x"},
+        Good{"foo://Host:99/p", "foo://Host:99/p"}, Good{"foo://", "foo://"}, Good{"foo:/a/../b", "foo:/b"},
+        Good{"foo:/.//p", "foo:/.//p"}, Good{"mailto:Someone@Example.com", "mailto:Someone@Example.com"},
+        Good{"data:text/html,<b> x", "data:text/html,<b> x"}, Good{"javascript:alert(1)", "javascript:alert(1)"},
+        Good{"about:blank", "about:blank"}, Good{"sc:\x01x", "sc:%01x"},
         // file: URLs have an empty host unless one is named; "localhost" is none.
-        Good{"file:///C:/x", "file:///C:/x"},
-        Good{"file://localhost/x", "file:///x"},
-        Good{"file://Server/share", "file://server/share"},
-        Good{"file:c|/x/../..", "file:///c:/"},
+        Good{"file:///C:/x", "file:///C:/x"}, Good{"file://localhost/x", "file:///x"},
+        Good{"file://Server/share", "file://server/share"}, Good{"file:c|/x/../..", "file:///c:/"},
         Good{"FILE:/x", "file:///x"}));
 
 TEST(Url, NonAsciiDomainsBecomePunycode) {
@@ -99,7 +73,7 @@ TEST(Url, NonAsciiDomainsBecomePunycode) {
       {"http://例え.テスト/", "xn--r8jz45g.xn--zckzah"},
       {"http://xn--bcher-kva.example/", "xn--bcher-kva.example"},
       {"http://ＥＸＡＭＰＬＥ.com/", "example.com"},  // full-width letters map to ASCII
-      {"http://faß.de/", "xn--fa-hia.de"},           // non-transitional: ß stays
+      {"http://faß.de/", "xn--fa-hia.de"},            // non-transitional: ß stays
   };
   for (const auto& c : cases) {
     const auto parsed = Url::parse(c.input);
@@ -131,42 +105,31 @@ TEST_P(RefusesAbsolute, WithKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Standard, RefusesAbsolute,
-    testing::Values(Bad{"http", ParseError::RelativeUrlWithoutBase},
-                    Bad{"", ParseError::RelativeUrlWithoutBase},
-                    Bad{"/index.html", ParseError::RelativeUrlWithoutBase},
-                    Bad{"1http://x", ParseError::RelativeUrlWithoutBase},
-                    Bad{"https://", ParseError::EmptyHost},
-                    Bad{"http:///", ParseError::EmptyHost},
-                    Bad{"http://:80/", ParseError::EmptyHost},
-                    Bad{"http://user@/", ParseError::EmptyHost},
-                    Bad{"http://a b", ParseError::InvalidDomainCharacter},
-                    Bad{"http://a<b/", ParseError::InvalidDomainCharacter},
-                    Bad{"http://a%25b/", ParseError::InvalidDomainCharacter},
-                    Bad{"http://a%00b/", ParseError::InvalidDomainCharacter},
-                    Bad{"http://a^b/", ParseError::InvalidDomainCharacter},
-                    Bad{"foo://a b/", ParseError::InvalidDomainCharacter},
-                    Bad{"http://x:70000", ParseError::InvalidPort},
-                    Bad{"http://x:65536/", ParseError::InvalidPort},
-                    Bad{"http://x:99999999999999999999/", ParseError::InvalidPort},
-                    Bad{"http://x:8a/", ParseError::InvalidPort},
-                    Bad{"http://x:-1/", ParseError::InvalidPort},
-                    Bad{"http://1.2.3.256/", ParseError::InvalidIpv4Address},
-                    Bad{"http://1.2.3.4.5/", ParseError::InvalidIpv4Address},
-                    Bad{"http://256.0.0.1/", ParseError::InvalidIpv4Address},
-                    Bad{"http://4294967296/", ParseError::InvalidIpv4Address},
-                    Bad{"http://foo.09/", ParseError::InvalidIpv4Address},
-                    Bad{"http://0x100000000/", ParseError::InvalidIpv4Address},
-                    Bad{"http://1..2/", ParseError::InvalidIpv4Address},
-                    Bad{"http://[::1/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[1:2:3:4:5:6:7:8:9]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[1::2::3]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[:1]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[1:]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[12345::]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[::1.2.3]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[::01.2.3.4]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[::1.2.3.256]/", ParseError::InvalidIpv6Address},
-                    Bad{"http://[g::]/", ParseError::InvalidIpv6Address}));
+    testing::Values(
+        Bad{"http", ParseError::RelativeUrlWithoutBase}, Bad{"", ParseError::RelativeUrlWithoutBase},
+        Bad{"/index.html", ParseError::RelativeUrlWithoutBase}, Bad{"1http://x", ParseError::RelativeUrlWithoutBase},
+        Bad{"https://", ParseError::EmptyHost}, Bad{"http:///", ParseError::EmptyHost},
+        Bad{"http://:80/", ParseError::EmptyHost}, Bad{"http://user@/", ParseError::EmptyHost},
+        Bad{"http://a b", ParseError::InvalidDomainCharacter}, Bad{"http://a<b/", ParseError::InvalidDomainCharacter},
+        Bad{"http://a%25b/", ParseError::InvalidDomainCharacter},
+        Bad{"http://a%00b/", ParseError::InvalidDomainCharacter},
+        Bad{"http://a^b/", ParseError::InvalidDomainCharacter}, Bad{"foo://a b/", ParseError::InvalidDomainCharacter},
+        Bad{"http://x:70000", ParseError::InvalidPort}, Bad{"http://x:65536/", ParseError::InvalidPort},
+        Bad{"http://x:99999999999999999999/", ParseError::InvalidPort}, Bad{"http://x:8a/", ParseError::InvalidPort},
+        Bad{"http://x:-1/", ParseError::InvalidPort}, Bad{"http://1.2.3.256/", ParseError::InvalidIpv4Address},
+        Bad{"http://1.2.3.4.5/", ParseError::InvalidIpv4Address},
+        Bad{"http://256.0.0.1/", ParseError::InvalidIpv4Address},
+        Bad{"http://4294967296/", ParseError::InvalidIpv4Address},
+        Bad{"http://foo.09/", ParseError::InvalidIpv4Address},
+        Bad{"http://0x100000000/", ParseError::InvalidIpv4Address}, Bad{"http://1..2/", ParseError::InvalidIpv4Address},
+        Bad{"http://[::1/", ParseError::InvalidIpv6Address},
+        Bad{"http://[1:2:3:4:5:6:7:8:9]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[1::2::3]/", ParseError::InvalidIpv6Address}, Bad{"http://[:1]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[1:]/", ParseError::InvalidIpv6Address}, Bad{"http://[12345::]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[::1.2.3]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[::01.2.3.4]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[::1.2.3.256]/", ParseError::InvalidIpv6Address},
+        Bad{"http://[g::]/", ParseError::InvalidIpv6Address}));
 
 #ifndef _WIN32
 TEST(Url, DomainMappedToNothingIsEmpty) {
@@ -176,7 +139,10 @@ TEST(Url, DomainMappedToNothingIsEmpty) {
 }
 
 TEST(Url, UnmappableDomainIsIdnaError) {
-  for (std::string_view input : {"http://xn--a.example/", "http://a\xe2\x80\x8d" "b/", "http://%ff/"}) {
+  for (std::string_view input : {"http://xn--a.example/",
+                                 "http://a\xe2\x80\x8d"
+                                 "b/",
+                                 "http://%ff/"}) {
     const auto parsed = Url::parse(input);
     ASSERT_FALSE(parsed) << input;
     EXPECT_EQ(name(parsed.error()), "IdnaError") << input;
@@ -224,12 +190,8 @@ TEST(Url, OriginOfEachScheme) {
   const struct {
     std::string_view input, origin;
   } cases[] = {
-      {"http://h:80/x", "http://h"},
-      {"https://h:444/", "https://h:444"},
-      {"ws://[::1]:1/", "ws://[::1]:1"},
-      {"file:///x", "null"},
-      {"data:text/plain,x", "null"},
-      {"kov://app.localhost/", "null"},
+      {"http://h:80/x", "http://h"}, {"https://h:444/", "https://h:444"}, {"ws://[::1]:1/", "ws://[::1]:1"},
+      {"file:///x", "null"},         {"data:text/plain,x", "null"},       {"kov://app.localhost/", "null"},
   };
   for (const auto& c : cases) {
     const auto url = Url::parse(c.input);
@@ -274,8 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Relative{"https://app.localhost/a", "data:text/html,x", "data:text/html,x"},
                     Relative{"kov://app.localhost/a/b", "c", "kov://app.localhost/a/c"},
                     Relative{"kov://app.localhost/a/b", "//h/x", "kov://h/x"},
-                    Relative{"file:///C:/a/b", "/x", "file:///C:/x"},
-                    Relative{"file:///a/b", "d|/x", "file:///d:/x"},
+                    Relative{"file:///C:/a/b", "/x", "file:///C:/x"}, Relative{"file:///a/b", "d|/x", "file:///d:/x"},
                     Relative{"mailto:x", "#f", "mailto:x#f"}));
 
 TEST(Url, AppPathsThatNameNoHostFail) {

@@ -61,7 +61,8 @@ TEST_F(DispatchTest, SynchronousCommandsIgnoreTheirArguments) {
 }
 
 TEST_F(DispatchTest, OtherNamesAreNotFound) {
-  for (const char* name : {"Open_Window", " open_window", "open_window ", "", "get_tauri_key\n", "open_default_browser"}) {
+  for (const char* name :
+       {"Open_Window", " open_window", "open_window ", "", "get_tauri_key\n", "open_default_browser"}) {
     auto settled = call(name, nlohmann::json::object());
     EXPECT_FALSE(settled.resolved) << name;
     EXPECT_EQ(settled.value, "command " + std::string(name) + " not found");
@@ -75,25 +76,34 @@ TEST_F(DispatchTest, TaskArgumentsAreReadInOrderAndTheFirstBadOneRejects) {
     const char* rejection;
   };
   const Case cases[] = {
-      {"open_window", {{"url", "u"}, {"title", "t"}},
+      {"open_window",
+       {{"url", "u"}, {"title", "t"}},
        "invalid args `label` for command `open_window`: command open_window missing required key label"},
-      {"open_window", {{"label", "a"}, {"url", "u"}},
+      {"open_window",
+       {{"label", "a"}, {"url", "u"}},
        "invalid args `title` for command `open_window`: command open_window missing required key title"},
-      {"open_window", {{"label", 5}, {"url", nullptr}},
+      {"open_window",
+       {{"label", 5}, {"url", nullptr}},
        "invalid args `label` for command `open_window`: invalid type: integer `5`, expected a string"},
-      {"open_window", {{"label", "a"}, {"url", true}, {"title", 1}},
+      {"open_window",
+       {{"label", "a"}, {"url", true}, {"title", 1}},
        "invalid args `url` for command `open_window`: invalid type: boolean `true`, expected a string"},
-      {"open_window", {{"label", "a"}, {"url", "u"}, {"title", -1.5}},
+      {"open_window",
+       {{"label", "a"}, {"url", "u"}, {"title", -1.5}},
        "invalid args `title` for command `open_window`: invalid type: floating point `-1.5`, expected a string"},
-      {"open_default_brower", {{"url", nullptr}},
+      {"open_default_brower",
+       {{"url", nullptr}},
        "invalid args `url` for command `open_default_brower`: invalid type: null, expected a string"},
-      {"open_default_brower", {{"url", nlohmann::json::array()}},
+      {"open_default_brower",
+       {{"url", nlohmann::json::array()}},
        "invalid args `url` for command `open_default_brower`: invalid type: sequence, expected a string"},
       {"open_default_brower", nlohmann::json::object(),
        "invalid args `url` for command `open_default_brower`: command open_default_brower missing required key url"},
-      {"spawn_new_instance", {{"profile", nlohmann::json::object()}},
+      {"spawn_new_instance",
+       {{"profile", nlohmann::json::object()}},
        "invalid args `profile` for command `spawn_new_instance`: invalid type: map, expected a string"},
-      {"spawn_new_instance", {{"Profile", "work"}},
+      {"spawn_new_instance",
+       {{"Profile", "work"}},
        "invalid args `profile` for command `spawn_new_instance`: command spawn_new_instance missing required key "
        "profile"},
   };

@@ -50,7 +50,8 @@ TEST(SpawnNewInstance, Failures) {
   SelfStarter missing_path;
   missing_path.executable_path = [&] { return os::Result<os::OsString>(fail(not_found)); };
   const auto missing = spawn_new_instance("work", missing_path);
-  EXPECT_EQ(missing.error(), (StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(not_found)}));
+  EXPECT_EQ(missing.error(),
+            (StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(not_found)}));
 
   TempDir folder;
   SelfStarter gone;
