@@ -78,9 +78,9 @@ class RecordingPlatform final : public framework::Platform {
     }
     if (auto app = w.app.lock()) app->on_destroyed(window);
   }
-  std::optional<std::string> change(WindowCore& w, const framework::WindowChange& change) override {
+  Result<void, framework::Error> change(WindowCore& w, const framework::WindowChange& change) override {
     record(describe(change, w.label));
-    return std::nullopt;
+    return {};
   }
   framework::WindowState state(WindowCore& w) override {
     framework::WindowState state;

@@ -24,7 +24,7 @@ namespace kov::framework {
 Error make_error(ErrorKind kind, std::string_view inner) {
   static constexpr std::string_view names[] = {
       "Runtime",     "WindowLabelAlreadyExists", "InvalidUrl", "InvalidWindowUrl", "TextTooLong",
-      "InvalidSize", "InvalidPosition",          "Shell",
+      "InvalidSize", "InvalidPosition",          "Shell",      "WindowChange",
   };
   return {kind, std::string(names[static_cast<std::size_t>(kind)]) + "(" + std::string(inner) + ")"};
 }
@@ -62,15 +62,16 @@ void Window::set_resizable(bool resizable) const {
 void Window::set_maximizable(bool maximizable) const {
   owner(*core_)->post_change(core_, SetFlag{WindowFlag::Maximizable, maximizable});
 }
-std::optional<std::string> Window::change(WindowChange change) const {
-  if (auto checked = check_window_change(change); !checked) return checked.error().text;
+Result<void, Error> Window::change(WindowChange change) const {
+  if (auto checked = check_window_change(change); !checked) return checked;
+  const Error gone{ErrorKind::WindowChange, "window not found"};
   auto core = core_;
-  return owner(*core)
-      ->wait_on_loop<std::optional<std::string>>([core, change = std::move(change)] {
-        if (!core->alive) return std::optional<std::string>("window not found");
-        return owner(*core)->platform->change(*core, change);
-      })
-      .value_or("window not found");
+  auto changed = owner(*core)->wait_on_loop<Result<void, Error>>([core, change = std::move(change), gone] {
+    if (!core->alive) return Result<void, Error>(fail(gone));
+    return owner(*core)->platform->change(*core, change);
+  });
+  if (!changed) return fail(gone);
+  return std::move(*changed);
 }
 std::optional<WindowState> Window::state() const {
   auto core = core_;
@@ -229,7 +230,7 @@ void AppCore::window_op(const std::shared_ptr<WindowCore>& window, std::function
 }
 
 void AppCore::post_change(const std::shared_ptr<WindowCore>& window, WindowChange change) {
-  window_op(window, [change = std::move(change)](WindowCore& w) { owner(w)->platform->change(w, change); });
+  window_op(window, [change = std::move(change)](WindowCore& w) { (void)owner(w)->platform->change(w, change); });
 }
 
 Result<Window, Error> AppCore::build_window(WindowConfig config) {

@@ -44,9 +44,12 @@ enum class ErrorKind {
   InvalidSize,
   InvalidPosition,
   Shell,
+  WindowChange,
 };
 // A framework failure: its kind, and its diagnostic text form, which is the
 // kind's name with what it carries in parentheses: "Runtime(InvalidWindowLabel)".
+// A WindowChange error is a change the window could not make; its text is
+// the reason as the page reads it, bare.
 using Error = kov::Error<ErrorKind>;
 // The error of `kind` carrying `inner`, already in its written form.
 Error make_error(ErrorKind kind, std::string_view inner);
@@ -72,9 +75,9 @@ class Window {
   Result<void, Error> set_title(std::string title) const;
   void set_resizable(bool resizable) const;
   void set_maximizable(bool maximizable) const;
-  // Carries out the change and waits for it: nothing, or why it could not
-  // be done (also when the window has gone).
-  std::optional<std::string> change(WindowChange change) const;
+  // Carries out the change and waits for it; why it could not be done (also
+  // when the window has gone).
+  Result<void, Error> change(WindowChange change) const;
   // The window's state as the window system has it; none once it has gone.
   std::optional<WindowState> state() const;
   // Runs the script in the current document; nothing waits for its result.

@@ -33,9 +33,9 @@ class Platform {
   virtual Result<void, Error> create_window(const std::shared_ptr<WindowCore>& window, const WindowConfig& config,
                                             const std::string& url, const std::string& user_data_folder) = 0;
   virtual void destroy(WindowCore& window) = 0;
-  // Carries out the change; why not, when this platform cannot. Its
-  // arguments are within the bounds of window_checks.h.
-  virtual std::optional<std::string> change(WindowCore& window, const WindowChange& change) = 0;
+  // Carries out the change; a WindowChange error saying why not, when this
+  // platform cannot. Its arguments are within the bounds of window_checks.h.
+  virtual Result<void, Error> change(WindowCore& window, const WindowChange& change) = 0;
   virtual WindowState state(WindowCore& window) = 0;
   virtual Monitors monitors() = 0;
   // Runs the script in the page's world of the current top-level document.

@@ -73,30 +73,32 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
 class ScriptReply final : public Reply {
  public:
   ScriptReply(WebKitScriptMessageReply* reply, JSCContext* context)
-      : reply_(webkit_script_message_reply_ref(reply)), context_(JSC_CONTEXT(g_object_ref(context))) {}
-  ScriptReply(const ScriptReply&) = delete;
-  ScriptReply& operator=(const ScriptReply&) = delete;
+      : held_(new Held{ReplyHandle(webkit_script_message_reply_ref(reply)),
+                       GObjectPtr<JSCContext>(JSC_CONTEXT(g_object_ref(context)))}) {}
   ~ScriptReply() override {
+    // The last owner may be on any thread; the engine's objects go on the
+    // event loop.
     g_main_context_invoke(
         nullptr,
-        [](gpointer data) -> gboolean {
-          auto* held = static_cast<std::pair<WebKitScriptMessageReply*, JSCContext*>*>(data);
-          webkit_script_message_reply_unref(held->first);
-          g_object_unref(held->second);
-          delete held;
+        [](gpointer held) -> gboolean {
+          delete static_cast<Held*>(held);
           return G_SOURCE_REMOVE;
         },
-        new std::pair(reply_, context_));
+        held_.release());
   }
 
   void send(const std::string& text) override {
-    GObjectPtr<JSCValue> value(jsc_value_new_string(context_, text.c_str()));
-    webkit_script_message_reply_return_value(reply_, value.get());
+    GObjectPtr<JSCValue> value(jsc_value_new_string(held_->context.get(), text.c_str()));
+    webkit_script_message_reply_return_value(held_->reply.get(), value.get());
   }
 
  private:
-  WebKitScriptMessageReply* reply_;
-  JSCContext* context_;
+  using ReplyHandle = Handle<WebKitScriptMessageReply, webkit_script_message_reply_unref>;
+  struct Held {
+    ReplyHandle reply;
+    GObjectPtr<JSCContext> context;
+  };
+  std::unique_ptr<Held> held_;
 };
 
 // Only the bridge's relay can post here: the handler exists in the bridge's
@@ -282,7 +284,7 @@ class GtkPlatform final : public Platform {
   void destroy(WindowCore& window) override {
     if (window.native) gtk_widget_destroy(web_window(window).window);
   }
-  std::optional<std::string> change(WindowCore& window, const WindowChange& change) override {
+  Result<void, Error> change(WindowCore& window, const WindowChange& change) override {
     return gtk::change_window(web_window(window), change);
   }
   WindowState state(WindowCore& window) override { return gtk::window_state(web_window(window)); }

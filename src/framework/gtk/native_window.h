@@ -44,7 +44,7 @@ void give_own_group(GtkWindow* window);
 
 // Carries out a change of the built-in script API; why not, when X11 and
 // GTK have no such thing.
-std::optional<std::string> change_window(WebWindow& w, const WindowChange& change);
+Result<void, Error> change_window(WebWindow& w, const WindowChange& change);
 WindowState window_state(WebWindow& w);
 Monitors all_monitors();
 

@@ -15,6 +15,8 @@ namespace kov::framework::gtk {
 
 namespace {
 
+Failure<Error> refused(std::string why) { return fail(Error{ErrorKind::WindowChange, std::move(why)}); }
+
 template <class... Visitors>
 struct Overloaded : Visitors... {
   using Visitors::operator()...;
@@ -103,26 +105,26 @@ constexpr auto cursor_names = std::to_array<std::pair<std::string_view, const ch
 // read from the header before anything is decoded.
 constexpr std::uint32_t max_icon_side = 1024;
 
-std::optional<std::string> set_icon(WebWindow& w, const std::vector<std::uint8_t>& png) {
+Result<void, Error> set_icon(WebWindow& w, const std::vector<std::uint8_t>& png) {
   static constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n',
                                                0,    0,   0,   13,  'I',  'H',  'D',  'R'};
   if (png.size() < 24 || !std::equal(std::begin(signature), std::end(signature), png.begin()))
-    return "the icon is not a PNG image";
+    return refused("the icon is not a PNG image");
   const auto side = [&](std::size_t at) {
     return std::uint32_t{png[at]} << 24 | std::uint32_t{png[at + 1]} << 16 | std::uint32_t{png[at + 2]} << 8 |
            png[at + 3];
   };
   if (side(16) == 0 || side(20) == 0 || side(16) > max_icon_side || side(20) > max_icon_side)
-    return "the icon must measure from 1 to " + std::to_string(max_icon_side) + " pixels a side";
+    return refused("the icon must measure from 1 to " + std::to_string(max_icon_side) + " pixels a side");
   GError* failed = nullptr;
   GObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", &failed));
   bool read = loader && gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &failed);
   if (loader) read = gdk_pixbuf_loader_close(loader.get(), read ? &failed : nullptr) && read;
   Handle<GError, g_error_free> error(failed);
   GdkPixbuf* image = read ? gdk_pixbuf_loader_get_pixbuf(loader.get()) : nullptr;  // the loader's
-  if (!image) return "the icon cannot be read: " + std::string(error ? error->message : "no image");
+  if (!image) return refused("the icon cannot be read: " + std::string(error ? error->message : "no image"));
   gtk_window_set_icon(GTK_WINDOW(w.window), image);
-  return std::nullopt;
+  return {};
 }
 
 void center(WebWindow& w) {
@@ -203,7 +205,7 @@ void act(WebWindow& w, WindowAction action) {
   }
 }
 
-std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
+Result<void, Error> set_flag(WebWindow& w, WindowFlag flag, bool value) {
   GtkWindow* window = GTK_WINDOW(w.window);
   switch (flag) {
     case WindowFlag::Resizable:
@@ -234,7 +236,7 @@ std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
     case WindowFlag::ContentProtected:
       // Any X11 client may read the whole screen: nothing can be protected,
       // and saying it is would mislead.
-      if (value) return "content protection is not available on X11";
+      if (value) return refused("content protection is not available on X11");
       break;
     case WindowFlag::Fullscreen:
       if (value) gtk_window_fullscreen(window);
@@ -251,7 +253,7 @@ std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
       }
       auto status =
           gdk_seat_grab(seat, realized(w), GDK_SEAT_CAPABILITY_POINTER, TRUE, nullptr, nullptr, nullptr, nullptr);
-      if (status != GDK_GRAB_SUCCESS) return "the pointer cannot be grabbed now";
+      if (status != GDK_GRAB_SUCCESS) return refused("the pointer cannot be grabbed now");
       break;
     }
     case WindowFlag::CursorVisible:
@@ -266,7 +268,7 @@ std::optional<std::string> set_flag(WebWindow& w, WindowFlag flag, bool value) {
       break;
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 void set_size(WebWindow& w, const SetSize& size) {
@@ -288,12 +290,12 @@ void set_size(WebWindow& w, const SetSize& size) {
   apply_size_limits(w);
 }
 
-std::optional<std::string> set_cursor_icon(WebWindow& w, const std::string& name) {
+Result<void, Error> set_cursor_icon(WebWindow& w, const std::string& name) {
   auto found = std::find_if(cursor_names.begin(), cursor_names.end(), [&](const auto& c) { return c.first == name; });
-  if (found == cursor_names.end()) return "unknown cursor icon `" + name + "`";
+  if (found == cursor_names.end()) return refused("unknown cursor icon `" + name + "`");
   w.cursor_name = found->second;
   apply_cursor(w);
-  return std::nullopt;
+  return {};
 }
 
 void set_cursor_position(WebWindow& w, LogicalPosition at) {
@@ -341,35 +343,35 @@ void give_own_group(GtkWindow* window) {
   gtk_window_group_add_window(group.get(), window);  // the window holds it from here
 }
 
-std::optional<std::string> change_window(WebWindow& w, const WindowChange& change) {
+Result<void, Error> change_window(WebWindow& w, const WindowChange& change) {
   return std::visit(Overloaded{
-                        [&](WindowAction action) -> std::optional<std::string> {
+                        [&](WindowAction action) -> Result<void, Error> {
                           act(w, action);
-                          return std::nullopt;
+                          return {};
                         },
                         [&](const SetFlag& flag) { return set_flag(w, flag.flag, flag.value); },
-                        [&](const SetTitle& title) -> std::optional<std::string> {
+                        [&](const SetTitle& title) -> Result<void, Error> {
                           gtk_window_set_title(GTK_WINDOW(w.window), title.title.c_str());
-                          return std::nullopt;
+                          return {};
                         },
-                        [&](const SetSize& size) -> std::optional<std::string> {
+                        [&](const SetSize& size) -> Result<void, Error> {
                           set_size(w, size);
-                          return std::nullopt;
+                          return {};
                         },
-                        [&](const SetPosition& at) -> std::optional<std::string> {
+                        [&](const SetPosition& at) -> Result<void, Error> {
                           gtk_window_move(GTK_WINDOW(w.window), pixels(at.position.x), pixels(at.position.y));
-                          return std::nullopt;
+                          return {};
                         },
-                        [&](const SetCursorPosition& at) -> std::optional<std::string> {
+                        [&](const SetCursorPosition& at) -> Result<void, Error> {
                           set_cursor_position(w, at.position);
-                          return std::nullopt;
+                          return {};
                         },
                         [&](const SetCursorIcon& cursor) { return set_cursor_icon(w, cursor.name); },
                         [&](const SetIcon& icon) { return set_icon(w, icon.png); },
-                        [&](const RequestAttention& attention) -> std::optional<std::string> {
+                        [&](const RequestAttention& attention) -> Result<void, Error> {
                           // X11 knows one kind of request: the urgency hint.
                           gtk_window_set_urgency_hint(GTK_WINDOW(w.window), attention.kind.has_value());
-                          return std::nullopt;
+                          return {};
                         },
                     },
                     change);

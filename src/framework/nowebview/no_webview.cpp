@@ -20,7 +20,9 @@ class NoWebView final : public Platform {
     return fail(create_webview_error("this build has no web-view back end"));
   }
   void destroy(WindowCore&) override {}
-  std::optional<std::string> change(WindowCore&, const WindowChange&) override { return "this build has no windows"; }
+  Result<void, Error> change(WindowCore&, const WindowChange&) override {
+    return fail(Error{ErrorKind::WindowChange, "this build has no windows"});
+  }
   WindowState state(WindowCore&) override { return {}; }
   Monitors monitors() override { return {}; }
   void eval(WindowCore&, const std::string&) override {}

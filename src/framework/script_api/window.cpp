@@ -189,7 +189,7 @@ void manage(Invoke call) {
   auto change = read_change(op, args);
   if (!args.ok()) return call.reject(args.error());
   if (!change) return call.reject("unsupported window operation `" + op + "`");
-  if (auto error = window->change(std::move(*change))) call.reject(*error);
+  if (auto changed = window->change(std::move(*change)); !changed) call.reject(changed.error().text);
   else call.resolve(nullptr);
 }
 
