@@ -31,8 +31,8 @@ void start_installer(const Installer& installer, bool with_elevated_task, const 
   const auto system_root = system.environment("SYSTEMROOT");
   const std::string shell = install_shell(system_root);
   if (installer.kind == Installer::Kind::exe) {
-    if (const auto error = system.start_process(exe_install_command(shell, installer.path, config))) {
-      throw UpdateError("failed to start the installer '" + installer.path + "': " + *error);
+    if (const auto started = system.start_process(exe_install_command(shell, installer.path, config)); !started) {
+      throw UpdateError("failed to start the installer '" + installer.path + "': " + text::plain_error(started.error()));
     }
     system.exit_process(0);
     return;
@@ -43,10 +43,10 @@ void start_installer(const Installer& installer, bool with_elevated_task, const 
     return;
   }
   const auto executable = system.executable_path().value_or(std::string());
-  if (system.start_process(msi_install_command(shell, package, executable, config))) {
+  if (!system.start_process(msi_install_command(shell, package, executable, config))) {
     // The shell cannot be started: the Windows Installer alone, without the
-    // program's start afterwards.
-    system.start_process(msi_direct_command(system_root, package, config));
+    // program's start afterwards. Nothing is left to try when it fails too.
+    (void)system.start_process(msi_direct_command(system_root, package, config));
   }
   system.exit_process(0);
 }

@@ -53,9 +53,8 @@ os::Command to_os(const Command& command) {
 
 }  // namespace
 
-std::optional<std::string> OsSystemHost::start_process(const Command& command) {
-  if (const auto started = os::start_detached(to_os(command)); !started) return text::plain_error(started.error());
-  return std::nullopt;
+Result<void, text::OsError> OsSystemHost::start_process(const Command& command) {
+  return os::start_detached(to_os(command));
 }
 
 std::optional<int> OsSystemHost::run_process(const Command& command) {

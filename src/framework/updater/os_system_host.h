@@ -13,7 +13,7 @@ class OsSystemHost final : public SystemHost {
   // `arguments`: this process's command line without the program path.
   explicit OsSystemHost(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
-  std::optional<std::string> start_process(const Command& command) override;
+  Result<void, text::OsError> start_process(const Command& command) override;
   std::optional<int> run_process(const Command& command) override;
   bool move_file(const std::string& from, const std::string& to) override;
   std::optional<std::string> environment(const std::string& name) override;

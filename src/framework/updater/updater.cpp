@@ -44,8 +44,8 @@ std::string question_text(const AppIdentity& app, const OfferedUpdate& update) {
 void restart(SystemHost& system) {
   const auto executable = system.executable_path();
   if (!executable) throw UpdateError("failed to restart the application: its executable path cannot be read");
-  if (const auto error = system.start_process({*executable, system.arguments()})) {
-    throw UpdateError("failed to restart the application: " + *error);
+  if (const auto started = system.start_process({*executable, system.arguments()}); !started) {
+    throw UpdateError("failed to restart the application: " + text::plain_error(started.error()));
   }
   system.exit_process(0);
 }

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "framework/updater/installer_commands.h"
+#include "text/os_error.h"
 
 namespace kov::updater {
 
@@ -31,8 +33,8 @@ class UpdaterHost {
 class SystemHost {
  public:
   virtual ~SystemHost() = default;
-  // Starts a process and lets it go; an error text when it cannot start.
-  virtual std::optional<std::string> start_process(const Command& command) = 0;
+  // Starts a process and lets it go; the OS error when it cannot start.
+  virtual Result<void, text::OsError> start_process(const Command& command) = 0;
   // Runs a process to its end: its exit code, or none when it cannot be run.
   virtual std::optional<int> run_process(const Command& command) = 0;
   // Moves a file, replacing one at the target; false when it cannot.

@@ -25,7 +25,7 @@ TEST(OsSystemHost, BareNamesAreFoundByTheProgramSearch) {
   OsSystemHost system({});
   EXPECT_EQ(system.run_process(exits_with_3), 3);
   EXPECT_EQ(system.run_process({"kovdesk-no-such-program", {}}), std::nullopt);
-  EXPECT_TRUE(system.start_process({"kovdesk-no-such-program", {}}).has_value());
+  EXPECT_FALSE(system.start_process({"kovdesk-no-such-program", {}}).has_value());
 }
 
 #ifdef _WIN32

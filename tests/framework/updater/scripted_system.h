@@ -31,11 +31,12 @@ class ScriptedSystem final : public SystemHost {
   std::vector<Command> started;
   std::optional<int> exited;
 
-  std::optional<std::string> start_process(const Command& c) override {
+  Result<void, text::OsError> start_process(const Command& c) override {
     log.push_back("start " + c.program);
-    if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end()) return "not found";
+    if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end())
+      return fail(text::OsError(text::OsError::Message{text::ErrorKind::NotFound, "not found"}));
     started.push_back(c);
-    return std::nullopt;
+    return {};
   }
   std::optional<int> run_process(const Command& c) override {
     log.push_back("run " + c.program + " " + c.arguments.at(0) + " " + c.arguments.at(2));
