@@ -24,7 +24,7 @@ namespace kov::framework {
 Error make_error(ErrorKind kind, std::string_view inner) {
   static constexpr std::string_view names[] = {
       "Runtime",     "WindowLabelAlreadyExists", "InvalidUrl", "InvalidWindowUrl", "TextTooLong",
-      "InvalidSize", "InvalidPosition",          "Shell",      "WindowChange",
+      "InvalidSize", "InvalidPosition",          "Shell",      "WindowChange",     "InvalidArgs",
   };
   return {kind, std::string(names[static_cast<std::size_t>(kind)]) + "(" + std::string(inner) + ")"};
 }
@@ -142,15 +142,16 @@ std::string describe_unexpected(const nlohmann::json& value) {
   }
 }
 
-StringArg string_arg(const Invoke& call, std::string_view key) {
+Result<std::string, Error> string_arg(const Invoke& call, std::string_view key) {
   const auto& command = call.command();
-  const std::string prefix = "invalid args `" + std::string(key) + "` for command `" + command + "`: ";
+  const auto invalid = [&](const std::string& why) {
+    return fail(
+        Error{ErrorKind::InvalidArgs, "invalid args `" + std::string(key) + "` for command `" + command + "`: " + why});
+  };
   auto it = call.args().find(key);
-  if (it == call.args().end())
-    return {std::nullopt, prefix + "command " + command + " missing required key " + std::string(key)};
-  if (!it->is_string())
-    return {std::nullopt, prefix + "invalid type: " + describe_unexpected(*it) + ", expected a string"};
-  return {it->get<std::string>(), {}};
+  if (it == call.args().end()) return invalid("command " + command + " missing required key " + std::string(key));
+  if (!it->is_string()) return invalid("invalid type: " + describe_unexpected(*it) + ", expected a string");
+  return it->get<std::string>();
 }
 
 // ---------------------------------------------------------------------------

@@ -45,10 +45,12 @@ enum class ErrorKind {
   InvalidPosition,
   Shell,
   WindowChange,
+  InvalidArgs,
 };
 // A framework failure: its kind, and its diagnostic text form, which is the
 // kind's name with what it carries in parentheses: "Runtime(InvalidWindowLabel)".
-// A WindowChange error is a change the window could not make; its text is
+// WindowChange (a change the window could not make) and InvalidArgs (a
+// command argument that cannot be read) are the exceptions: their text is
 // the reason as the page reads it, bare.
 using Error = kov::Error<ErrorKind>;
 // The error of `kind` carrying `inner`, already in its written form.
@@ -157,13 +159,9 @@ class Invoke {
   bool settled_ = false;
 };
 
-// A string argument of a command call, or the invalid-argument text that the
-// call is rejected with.
-struct StringArg {
-  std::optional<std::string> value;
-  std::string error;
-};
-StringArg string_arg(const Invoke& call, std::string_view key);
+// A string argument of a command call, or the InvalidArgs error whose text
+// the call is rejected with.
+Result<std::string, Error> string_arg(const Invoke& call, std::string_view key);
 // How an argument of the wrong type is named in the invalid-argument text:
 // "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...
 std::string describe_unexpected(const nlohmann::json& value);

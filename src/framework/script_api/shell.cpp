@@ -12,8 +12,8 @@ void shell_module(Invoke call) {
     return;
   }
   auto path = string_arg(call, "path");
-  if (!path.value) return call.reject(path.error);
-  if (auto opened = call.app().open_url(*path.value); !opened) call.reject(opened.error().text);
+  if (!path) return call.reject(path.error().text);
+  if (auto opened = call.app().open_url(*path); !opened) call.reject(opened.error().text);
   else call.resolve(nullptr);
 }
 

@@ -32,7 +32,8 @@ void start_installer(const Installer& installer, bool with_elevated_task, const 
   const std::string shell = install_shell(system_root);
   if (installer.kind == Installer::Kind::exe) {
     if (const auto started = system.start_process(exe_install_command(shell, installer.path, config)); !started) {
-      throw UpdateError("failed to start the installer '" + installer.path + "': " + text::plain_error(started.error()));
+      throw UpdateError("failed to start the installer '" + installer.path +
+                        "': " + text::plain_error(started.error()));
     }
     system.exit_process(0);
     return;

@@ -23,11 +23,11 @@ std::optional<std::vector<std::string>> read_args(framework::Invoke& call,
   std::vector<std::string> values;
   for (auto key : keys) {
     auto arg = framework::string_arg(call, key);
-    if (!arg.value) {
-      call.reject(arg.error);
+    if (!arg) {
+      call.reject(arg.error().text);
       return std::nullopt;
     }
-    values.push_back(std::move(*arg.value));
+    values.push_back(std::move(arg).value());
   }
   return values;
 }

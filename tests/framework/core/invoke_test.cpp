@@ -12,15 +12,16 @@ Invoke call_with(const char* command, nlohmann::json args) {
 TEST(StringArg, ReadsAStringUnchangedAlsoWhenEmpty) {
   for (const char* text : {"admin_window", "", "管理后台 \"x\""}) {
     auto arg = string_arg(call_with("open_window", {{"label", text}, {"unused", 5}}), "label");
-    ASSERT_TRUE(arg.value);
-    EXPECT_EQ(*arg.value, text);
+    ASSERT_TRUE(arg);
+    EXPECT_EQ(*arg, text);
   }
 }
 
 TEST(StringArg, MissingKey) {
   auto arg = string_arg(call_with("open_window", {{"label", "a"}, {"url", "b"}}), "title");
-  EXPECT_FALSE(arg.value);
-  EXPECT_EQ(arg.error,
+  ASSERT_FALSE(arg);
+  EXPECT_EQ(arg.error().kind, ErrorKind::InvalidArgs);
+  EXPECT_EQ(arg.error().text,
             "invalid args `title` for command `open_window`: command open_window missing required key title");
 }
 
@@ -53,9 +54,9 @@ TEST(StringArg, WrongTypesAreDescribed) {
   };
   for (const auto& c : cases) {
     auto arg = string_arg(call_with("open_default_brower", {{"url", c.value}}), "url");
-    EXPECT_FALSE(arg.value);
-    EXPECT_EQ(arg.error, std::string("invalid args `url` for command `open_default_brower`: invalid type: ") + c.found +
-                             ", expected a string")
+    ASSERT_FALSE(arg);
+    EXPECT_EQ(arg.error().text, std::string("invalid args `url` for command `open_default_brower`: invalid type: ") +
+                                    c.found + ", expected a string")
         << c.value.dump();
   }
 }
