@@ -203,6 +203,7 @@ class EndToEnd(unittest.TestCase):
     """Base: a display, the stand-in services and a home folder per test."""
 
     pages = {}
+    downloads = {}
 
     def setUp(self):
         if not PROGRAM:
@@ -211,7 +212,8 @@ class EndToEnd(unittest.TestCase):
         self.display = Display()
         self.addCleanup(self.display.close)
         self.server = StandIn(pages={path: ("text/html; charset=utf-8", body.encode())
-                                     for path, body in self.pages.items()}).start()
+                                     for path, body in self.pages.items()},
+                             downloads=self.downloads).start()
         self.addCleanup(self.server.stop)
         self.addCleanup(shutil.rmtree, self.home, True)
 

@@ -68,11 +68,14 @@ class StandIn:
     """The services on one port of 127.0.0.1. Consoles are addressed through
     "localhost" so that the console grants admit them."""
 
-    def __init__(self, port=0, config_suffix="k7d2m9x4q1z", manifest_version="2.0.1", pages=None):
+    def __init__(self, port=0, config_suffix="k7d2m9x4q1z", manifest_version="2.0.1", pages=None, downloads=None):
         self.config_suffix = config_suffix
         self.manifest_version = manifest_version
         # Extra pages for tests: path -> (media type, body bytes).
         self.pages = dict(pages or {})
+        # Attachments for tests: path -> (file name, body bytes, bytes sent
+        # before the connection drops, or None for all of them).
+        self.downloads = dict(downloads or {})
         self.reports = _Backlog()
         self.requests = queue.Queue()
         # For tests: what a page fetches from /next, one item per request.
@@ -161,6 +164,18 @@ class StandIn:
             def _json(self, value):
                 self._send(200, "application/json", json.dumps(value).encode())
 
+            def _attachment(self, name, body, sent):
+                self.send_response(200)
+                self.send_header("Content-Type", "text/plain")
+                self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
+                self.send_header("Content-Length", str(len(body)))
+                self.send_header("Cache-Control", "no-store")
+                self.end_headers()
+                self.wfile.write(body if sent is None else body[:sent])
+                if sent is not None:
+                    self.wfile.flush()
+                    self.close_connection = True
+
             def do_OPTIONS(self):
                 self._send(204, "text/plain", b"")
 
@@ -185,6 +200,8 @@ class StandIn:
                             self._json(command)
                     except OSError:
                         pass  # the page has gone
+                elif path in standin.downloads:
+                    self._attachment(*standin.downloads[path])
                 elif path in standin.pages:
                     media_type, body = standin.pages[path]
                     self._send(200, media_type, body)

@@ -3,6 +3,8 @@
 // modal there alone, so every other window keeps working; one without an
 // owner gets a group of its own.
 
+#include <gtk/gtkunixprint.h>
+
 #include <utility>
 
 #include "framework/gtk/handles.h"
@@ -100,6 +102,16 @@ void on_file_response(GtkDialog* chooser, gint response, gpointer) {
   give_answer<FileDialogAnswer, std::vector<std::string>>(GTK_WIDGET(chooser), std::move(paths));
 }
 
+void on_print_response(GtkDialog* dialog, gint response, gpointer) {
+  PrintChoice choice;
+  if (response == GTK_RESPONSE_OK) {
+    auto* print = GTK_PRINT_UNIX_DIALOG(dialog);
+    choice.settings.reset(gtk_print_unix_dialog_get_settings(print));
+    choice.page_setup.reset(GTK_PAGE_SETUP(g_object_ref(gtk_print_unix_dialog_get_page_setup(print))));
+  }
+  give_answer<PrintAnswer, PrintChoice>(GTK_WIDGET(dialog), std::move(choice));
+}
+
 }  // namespace
 
 void show_message_dialog(const MessageDialog& dialog, GtkWindow* owner, std::function<void(bool)> answer) {
@@ -124,23 +136,52 @@ void show_message_dialog(const MessageDialog& dialog, GtkWindow* owner, std::fun
   gtk_widget_show(box);
 }
 
+namespace {
+
+GtkWidget* new_chooser(const char* title, GtkFileChooserAction action, const char* accept) {
+  GtkWidget* chooser = gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL, accept,
+                                                   GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_file_chooser_set_do_overwrite_confirmation(GTK_FILE_CHOOSER(chooser), TRUE);
+  return chooser;
+}
+
+void show_chooser(GtkWidget* chooser, GtkWindow* owner, FileDialogAnswer answer) {
+  place(GTK_WINDOW(chooser), owner);
+  answer_once(chooser, std::move(answer), std::vector<std::string>{});
+  g_signal_connect(chooser, "response", G_CALLBACK(on_file_response), nullptr);
+  gtk_widget_show(chooser);
+}
+
+}  // namespace
+
 void show_file_dialog(const FileDialog& dialog, GtkWindow* owner, FileDialogAnswer answer) {
   const bool save = dialog.mode == FileDialog::Mode::Save;
   auto action = save               ? GTK_FILE_CHOOSER_ACTION_SAVE
                 : dialog.directory ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
                                    : GTK_FILE_CHOOSER_ACTION_OPEN;
   const char* title = !dialog.title.empty() ? dialog.title.c_str() : save ? "Save File" : "Open File";
-  GtkWidget* chooser = gtk_file_chooser_dialog_new(title, nullptr, action, "_Cancel", GTK_RESPONSE_CANCEL,
-                                                   save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
+  GtkWidget* chooser = new_chooser(title, action, save ? "_Save" : "_Open");
   auto* files = GTK_FILE_CHOOSER(chooser);
   gtk_file_chooser_set_select_multiple(files, !save && dialog.multiple);
-  gtk_file_chooser_set_do_overwrite_confirmation(files, TRUE);
   add_filters(files, dialog.filters);
   start_at(files, dialog);
-  place(GTK_WINDOW(chooser), owner);
-  answer_once(chooser, std::move(answer), std::vector<std::string>{});
-  g_signal_connect(chooser, "response", G_CALLBACK(on_file_response), nullptr);
-  gtk_widget_show(chooser);
+  show_chooser(chooser, owner, std::move(answer));
+}
+
+void show_save_dialog(const std::string& title, const std::string& folder, const std::string& name, GtkWindow* owner,
+                      FileDialogAnswer answer) {
+  GtkWidget* chooser = new_chooser(title.c_str(), GTK_FILE_CHOOSER_ACTION_SAVE, "_Save");
+  gtk_file_chooser_set_current_folder(GTK_FILE_CHOOSER(chooser), folder.c_str());
+  gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(chooser), name.c_str());
+  show_chooser(chooser, owner, std::move(answer));
+}
+
+void show_print_dialog(GtkWindow* owner, PrintAnswer answer) {
+  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, nullptr);
+  place(GTK_WINDOW(dialog), owner);
+  answer_once(dialog, std::move(answer), PrintChoice{});
+  g_signal_connect(dialog, "response", G_CALLBACK(on_print_response), nullptr);
+  gtk_widget_show(dialog);
 }
 
 }  // namespace kov::framework::gtk

@@ -131,6 +131,7 @@ void on_destroy(GtkWidget*, gpointer data) {
   g_signal_handlers_disconnect_by_data(w->window, w);
   g_signal_handlers_disconnect_by_data(w->view, w);
   g_signal_handlers_disconnect_by_data(webkit_web_view_get_user_content_manager(w->view), w);
+  gtk::end_downloads(*w->downloads);
   auto core = w->core;
   auto app = w->app;
   core->native.reset();  // `w` goes here
@@ -270,6 +271,7 @@ class GtkPlatform final : public Platform {
     if (config.center) gtk_window_set_position(GTK_WINDOW(w->window), GTK_WIN_POS_CENTER);
     if (auto icon = icon_pixbuf(w->app->settings.window_icon)) gtk_window_set_icon(GTK_WINDOW(w->window), icon.get());
     gtk_container_add(GTK_CONTAINER(w->window), GTK_WIDGET(w->view));
+    w->downloads = gtk::watch_downloads(GTK_WINDOW(w->window), w->view);
     g_signal_connect(w->window, "realize", G_CALLBACK(on_realize), w);
     g_signal_connect(w->window, "delete-event", G_CALLBACK(on_delete), w);
     g_signal_connect(w->window, "destroy", G_CALLBACK(on_destroy), w);

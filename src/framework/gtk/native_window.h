@@ -12,8 +12,11 @@
 #include <string>
 
 #include "framework/core/app_core.h"
+#include "framework/gtk/handles.h"
 
 namespace kov::framework::gtk {
+
+struct WindowDownloads;
 
 struct WebWindow final : NativeWindow {
   std::shared_ptr<WindowCore> core;
@@ -29,6 +32,7 @@ struct WebWindow final : NativeWindow {
   std::optional<LogicalSize> max_size;
   bool cursor_visible = true;
   std::string cursor_name = "default";
+  std::shared_ptr<WindowDownloads> downloads;
 };
 
 // The state of a window of this back end, the only one in the program.
@@ -50,6 +54,25 @@ Monitors all_monitors();
 
 void show_message_dialog(const MessageDialog& dialog, GtkWindow* owner, std::function<void(bool)> answer);
 void show_file_dialog(const FileDialog& dialog, GtkWindow* owner, FileDialogAnswer answer);
+// A save dialog that starts in `folder` with `name` filled in; an existing
+// file is chosen only after the dialog's own confirmation.
+void show_save_dialog(const std::string& title, const std::string& folder, const std::string& name, GtkWindow* owner,
+                      FileDialogAnswer answer);
+
+// What the user chose in the print dialog; empty when nothing is to print.
+struct PrintChoice {
+  GObjectPtr<GtkPrintSettings> settings;
+  GObjectPtr<GtkPageSetup> page_setup;
+};
+using PrintAnswer = std::function<void(PrintChoice)>;
+void show_print_dialog(GtkWindow* owner, PrintAnswer answer);
+
+// Decides every download of the window's web view: the user is asked first,
+// in a save dialog modal to the window, one question at a time.
+std::shared_ptr<WindowDownloads> watch_downloads(GtkWindow* window, WebKitWebView* view);
+// The window goes: its question closes, and its downloads still running are
+// cancelled with their files removed.
+void end_downloads(WindowDownloads& downloads);
 
 // Keeps X errors from ending the process: GDK's own handler exits on any
 // error no trap expects.

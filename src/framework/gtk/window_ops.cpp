@@ -1,12 +1,11 @@
 // The window operations of the built-in script API on GTK 3 under X11:
 // changes, the state read back, and the monitors.
 
-#include <gtk/gtkunixprint.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "framework/gtk/handles.h"
 #include "framework/gtk/native_window.h"
@@ -145,28 +144,18 @@ void start_dragging(WebWindow& w) {
   gtk_window_begin_move_drag(GTK_WINDOW(w.window), 1, x, y, GDK_CURRENT_TIME);
 }
 
-// The system's print dialog, modal to the window alone; the page prints
-// once the user has chosen.
+// The system's print dialog, modal to the window alone and gone with it; the
+// page prints once the user has chosen.
 void print(WebWindow& w) {
-  GtkWidget* dialog = gtk_print_unix_dialog_new(nullptr, GTK_WINDOW(w.window));
-  gtk_window_group_add_window(gtk_window_get_group(GTK_WINDOW(w.window)), GTK_WINDOW(dialog));
-  gtk_window_set_modal(GTK_WINDOW(dialog), TRUE);
-  // The dialog's answer holds the view until then.
-  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, gint response, gpointer data) {
-                     GObjectPtr<WebKitWebView> view(static_cast<WebKitWebView*>(data));
-                     if (response == GTK_RESPONSE_OK) {
-                       auto* unix_dialog = GTK_PRINT_UNIX_DIALOG(dialog);
-                       GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
-                       GObjectPtr<GtkPrintSettings> settings(gtk_print_unix_dialog_get_settings(unix_dialog));
-                       webkit_print_operation_set_print_settings(operation.get(), settings.get());
-                       webkit_print_operation_set_page_setup(operation.get(),
-                                                             gtk_print_unix_dialog_get_page_setup(unix_dialog));
-                       webkit_print_operation_print(operation.get());
-                     }
-                     gtk_widget_destroy(GTK_WIDGET(dialog));
-                   }),
-                   g_object_ref(w.view));
-  gtk_widget_show(dialog);
+  // The answer holds the view until then.
+  std::shared_ptr<WebKitWebView> view(WEBKIT_WEB_VIEW(g_object_ref(w.view)), g_object_unref);
+  show_print_dialog(GTK_WINDOW(w.window), [view](PrintChoice choice) {
+    if (!choice.settings) return;
+    GObjectPtr<WebKitPrintOperation> operation(webkit_print_operation_new(view.get()));
+    webkit_print_operation_set_print_settings(operation.get(), choice.settings.get());
+    webkit_print_operation_set_page_setup(operation.get(), choice.page_setup.get());
+    webkit_print_operation_print(operation.get());
+  });
 }
 
 void toggle_maximize(WebWindow& w) {
