@@ -9,6 +9,7 @@ import threading
 import unittest
 
 from harness import EndToEnd, wait_for
+from standin import Download
 from test_local_page import PROBE
 from test_script_api import DRIVER
 
@@ -72,8 +73,14 @@ class Stderr:
 
 class Downloads(EndToEnd):
     pages = {"/starter": STARTER, "/granted": DRIVER}
-    downloads = {"/notes.txt": ("notes.txt", SERVED, None), "/other.txt": ("other.txt", SERVED, None),
-                 "/broken.txt": ("notes.txt", SERVED, 1000)}
+    downloads = {
+        "/notes.txt": Download("notes.txt", SERVED),
+        "/other.txt": Download("other.txt", SERVED),
+        "/hidden.txt": Download("../.notes.txt", SERVED),
+        "/shown/notes.txt": Download(None, SERVED),
+        "/broken.txt": Download("notes.txt", SERVED, sent=1000),
+        "/held.txt": Download("notes.txt", SERVED, sent=1000, hold=True),
+    }
 
     def setUp(self):
         if not PROBE:
@@ -140,6 +147,12 @@ class Downloads(EndToEnd):
              "Download %s/notes.txt -> cancelled: nothing written" % url),
             ("blob", "/notes.txt", None, ["Return"], {"notes.txt": SERVED},
              r"Download blob:%s/[-0-9a-f]+ -> %s: saved" % (url, target)),
+            # A body the engine cannot show; a name with folder parts, a
+            # leading dot.
+            ("frame", "/shown/notes.txt", None, ["Return"], {"notes.txt": SERVED},
+             "Download %s/shown/notes.txt -> %s: saved" % (url, target)),
+            ("anchor", "/hidden.txt", None, ["Return"], {"notes.txt": SERVED},
+             "Download %s/hidden.txt -> %s: saved" % (url, target)),
             ("data", None, None, ["Return"], {"notes.txt": SERVED},
              # A long address is cut in the line.
              r"Download data:application/octet-stream;base64,[A-Za-z0-9+/]+\.\.\. \(%d bytes\) -> %s: saved"
@@ -208,12 +221,23 @@ class Downloads(EndToEnd):
         stderr = self.start_probe("console")
         console = self.display.window("Granted console")
         main = self.display.window("Kovdesk")
+        target = os.path.join(self.folder, "notes.txt")
+        with open(target, "wb") as f:
+            f.write(OLD)
+        anchor = ("(document.body.appendChild(Object.assign(document.createElement('a'), "
+                  "{href: '%s', download: ''})).click(), null)")
+        # A download under way, half written, beside the user's file.
+        self.server.commands.put({"id": "held", "expr": anchor % "/held.txt"})
+        chooser = self.dialog()
+        self.display.press(chooser, "Return")
+        self.display.press(self.confirmation(chooser), "alt+r")
+        wait_for(lambda: [name for name, body in self.files().items()
+                          if name.startswith(".") and body == SERVED[:1000]], "the partial file")
         dialogs = (
             ("k.dialog.open({title: 'Pick one'})", "Pick one"),
             ("k.dialog.ask('Still there?', {title: 'Asking'})", "Asking"),
             ("k.window.print()", "Print"),
-            ("(document.body.appendChild(Object.assign(document.createElement('a'), "
-             "{href: '/notes.txt', download: ''})).click(), null)", "Save download: notes.txt"),
+            (anchor % "/notes.txt", "Save download: notes.txt"),
         )
         for expression, title in dialogs:
             self.server.commands.put({"id": title, "expr": expression})
@@ -223,11 +247,11 @@ class Downloads(EndToEnd):
         wait_for(lambda: console not in self.display.windows_matching(""), "the console to close")
         for _, title in dialogs:
             wait_for(lambda: not self.display.windows(title), "the dialog '%s' to close" % title)
-        self.assertEqual(stderr.wait_download_line(1), [
-            "Download http://localhost:%d/notes.txt -> cancelled: the window closed; nothing written"
-            % self.server.port])
+        self.assertEqual(sorted(stderr.wait_download_line(2)), [
+            "Download http://localhost:%d/held.txt -> %s: the window closed; nothing written" % (self.server.port, target),
+            "Download http://localhost:%d/notes.txt -> cancelled: the window closed; nothing written" % self.server.port])
         self.assertEqual(self.display.windows("Kovdesk"), [main])
-        self.assertEqual(self.files(), {})
+        self.assertEqual(self.files(), {"notes.txt": OLD})
 
 
 if __name__ == "__main__":

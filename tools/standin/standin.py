@@ -64,6 +64,16 @@ class _Backlog:
                 self._changed.wait(left)
 
 
+class Download:
+    """A response for tests to download: an attachment named `name`, or with
+    no name a body of a type no browser shows. With `sent`, only that many
+    bytes of the body go out, and then the connection drops, or with `hold`
+    stays open until the services stop."""
+
+    def __init__(self, name, body, sent=None, hold=False):
+        self.name, self.body, self.sent, self.hold = name, body, sent, hold
+
+
 class StandIn:
     """The services on one port of 127.0.0.1. Consoles are addressed through
     "localhost" so that the console grants admit them."""
@@ -73,9 +83,9 @@ class StandIn:
         self.manifest_version = manifest_version
         # Extra pages for tests: path -> (media type, body bytes).
         self.pages = dict(pages or {})
-        # Attachments for tests: path -> (file name, body bytes, bytes sent
-        # before the connection drops, or None for all of them).
+        # Downloads for tests: path -> Download.
         self.downloads = dict(downloads or {})
+        self.stopping = threading.Event()
         self.reports = _Backlog()
         self.requests = queue.Queue()
         # For tests: what a page fetches from /next, one item per request.
@@ -116,6 +126,7 @@ class StandIn:
         return self
 
     def stop(self):
+        self.stopping.set()
         self.server.shutdown()
         self.server.server_close()
 
@@ -164,17 +175,24 @@ class StandIn:
             def _json(self, value):
                 self._send(200, "application/json", json.dumps(value).encode())
 
-            def _attachment(self, name, body, sent):
+            def _download(self, download):
                 self.send_response(200)
-                self.send_header("Content-Type", "text/plain")
-                self.send_header("Content-Disposition", 'attachment; filename="%s"' % name)
-                self.send_header("Content-Length", str(len(body)))
+                if download.name is None:
+                    self.send_header("Content-Type", "application/octet-stream")
+                else:
+                    self.send_header("Content-Type", "text/plain")
+                    self.send_header("Content-Disposition", 'attachment; filename="%s"' % download.name)
+                self.send_header("Content-Length", str(len(download.body)))
                 self.send_header("Cache-Control", "no-store")
                 self.end_headers()
-                self.wfile.write(body if sent is None else body[:sent])
-                if sent is not None:
+                try:
+                    self.wfile.write(download.body[:download.sent])
                     self.wfile.flush()
-                    self.close_connection = True
+                except OSError:
+                    return  # the download was cancelled
+                if download.hold:
+                    standin.stopping.wait(60)
+                self.close_connection = True
 
             def do_OPTIONS(self):
                 self._send(204, "text/plain", b"")
@@ -201,7 +219,7 @@ class StandIn:
                     except OSError:
                         pass  # the page has gone
                 elif path in standin.downloads:
-                    self._attachment(*standin.downloads[path])
+                    self._download(standin.downloads[path])
                 elif path in standin.pages:
                     media_type, body = standin.pages[path]
                     self._send(200, media_type, body)

@@ -88,6 +88,21 @@ std::optional<std::string> move_into_place(const Download& d) {
   return std::nullopt;
 }
 
+// The engine counts a body cut short by the server as complete; the length
+// the server announced says otherwise. An encoded body announces the length
+// of its encoding, so only a plain one can be held to it.
+std::optional<std::string> cut_short(WebKitDownload* download) {
+  auto* response = webkit_download_get_response(download);
+  if (!response) return std::nullopt;
+  auto announced = webkit_uri_response_get_content_length(response);
+  auto* headers = webkit_uri_response_get_http_headers(response);
+  const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
+  if (announced == 0 || (encoding && g_ascii_strcasecmp(encoding, "identity") != 0)) return std::nullopt;
+  auto received = webkit_download_get_received_data_length(download);
+  if (received == announced) return std::nullopt;
+  return "the server sent " + std::to_string(received) + " of the " + std::to_string(announced) + " bytes it announced";
+}
+
 std::string download_folder() {
   const char* folder = g_get_user_special_dir(G_USER_DIRECTORY_DOWNLOAD);
   if (folder && g_file_test(folder, G_FILE_TEST_IS_DIR)) return folder;
@@ -146,6 +161,7 @@ void on_finished(WebKitDownload* download, gpointer data) {
   Download& d = state_of(download);
   if (d.ended) return remove_partial(d);
   std::string choice = d.target ? *d.target : std::string(download_unasked);
+  if (!d.failure) d.failure = cut_short(download);
   if (d.failure) return end(d, choice, "failed: " + *d.failure + "; nothing written");
   if (auto failed = move_into_place(d)) return end(d, choice, "failed: " + *failed + "; nothing written");
   d.partial.clear();  // it has the chosen name now
@@ -210,9 +226,11 @@ void end_downloads(WindowDownloads& desk) {
   // still runs ends here, its file removed, since the engine drops a closed
   // window's downloads without a word.
   auto running = std::move(desk.running);
-  for (auto& download : running)
-    if (!state_of(download.get()).ended)
-      cancel(download.get(), download_cancelled, "the window closed; nothing written");
+  for (auto& download : running) {
+    const Download& d = state_of(download.get());
+    if (!d.ended)
+      cancel(download.get(), d.target.value_or(std::string(download_cancelled)), "the window closed; nothing written");
+  }
 }
 
 }  // namespace kov::framework::gtk
