@@ -1,8 +1,9 @@
-// Message dialogs: the icon of their kind, and modal to their own window's
-// group alone.
+// Dialogs: the icon of a message's kind; modal to their own window's group
+// alone; gone with their window, their answer given once.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,55 @@ TEST_F(Dialogs, AreModalToTheirOwnWindowsGroupAlone) {
   gtk_widget_destroy(owner);
   EXPECT_EQ(open_message_dialog(), nullptr);
   gtk_widget_destroy(other);
+}
+
+// The toplevels transient for `owner`.
+std::vector<GtkWindow*> dialogs_of(GtkWindow* owner) {
+  std::vector<GtkWindow*> found;
+  GList* windows = gtk_window_list_toplevels();
+  for (GList* w = windows; w; w = w->next)
+    if (gtk_window_get_transient_for(GTK_WINDOW(w->data)) == owner) found.push_back(GTK_WINDOW(w->data));
+  g_list_free(windows);
+  return found;
+}
+
+TEST_F(Dialogs, GoWithTheirWindowAndAnswerOnceWithNothing) {
+  // Each kind shown with the owner; its answer tells whether it was empty.
+  using Shown = std::function<void(bool)>;
+  const std::pair<const char*, std::function<void(GtkWindow*, Shown)>> kinds[] = {
+      {"message",
+       [](GtkWindow* owner, Shown answer) {
+         show_message_dialog(MessageDialog{}, owner, [answer](bool yes) { answer(!yes); });
+       }},
+      {"open",
+       [](GtkWindow* owner, Shown answer) {
+         show_file_dialog(FileDialog{}, owner, [answer](auto paths) { answer(paths.empty()); });
+       }},
+      {"download",
+       [](GtkWindow* owner, Shown answer) {
+         show_save_dialog("Save download: a.txt", g_get_home_dir(), "a.txt", owner,
+                          [answer](auto paths) { answer(paths.empty()); });
+       }},
+      {"print",
+       [](GtkWindow* owner, Shown answer) {
+         show_print_dialog(owner, [answer](PrintChoice choice) { answer(!choice.settings && !choice.page_setup); });
+       }},
+  };
+  for (const auto& [name, show] : kinds) {
+    SCOPED_TRACE(name);
+    auto* owner = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    give_own_group(owner);
+    std::vector<bool> answers;
+    show(owner, [&](bool empty) { answers.push_back(empty); });
+    auto shown = dialogs_of(owner);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(gtk_window_get_modal(shown[0]));
+    EXPECT_EQ(gtk_window_get_group(shown[0]), gtk_window_get_group(owner));
+    EXPECT_TRUE(answers.empty());
+    gtk_widget_destroy(GTK_WIDGET(owner));
+    EXPECT_TRUE(dialogs_of(owner).empty());
+    EXPECT_EQ(answers, std::vector<bool>{true});
+  }
 }
 
 }  // namespace
