@@ -70,6 +70,8 @@ void cancel(WebKitDownload* download, std::string_view choice, std::string_view 
   webkit_download_cancel(download);
 }
 
+constexpr std::string_view window_closed = "the window closed; nothing written";
+
 std::string error_text(int error) { return g_strerror(error); }
 
 // Gives the complete file the chosen name. A name that was free when the
@@ -131,7 +133,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   auto& desk = *static_cast<std::shared_ptr<WindowDownloads>*>(data);
   if (state_of(download).ended) return TRUE;
   if (desk->closed) {
-    cancel(download, download_cancelled, "the window is closed; nothing written");
+    cancel(download, download_cancelled, window_closed);
     return TRUE;
   }
   if (desk->asking) {
@@ -140,8 +142,7 @@ gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpoin
   }
   desk->asking = true;
   auto name = clean_download_name(suggested ? suggested : "");
-  GObjectPtr<WebKitDownload> held(WEBKIT_DOWNLOAD(g_object_ref(download)));
-  std::shared_ptr<WebKitDownload> answered(held.release(), g_object_unref);
+  std::shared_ptr<WebKitDownload> answered(WEBKIT_DOWNLOAD(g_object_ref(download)), g_object_unref);
   show_save_dialog("Save download: " + name, download_folder(), name, desk->window,
                    [desk = desk, answered](std::vector<std::string> paths) {
                      desk->asking = false;
@@ -228,8 +229,7 @@ void end_downloads(WindowDownloads& desk) {
   auto running = std::move(desk.running);
   for (auto& download : running) {
     const Download& d = state_of(download.get());
-    if (!d.ended)
-      cancel(download.get(), d.target.value_or(std::string(download_cancelled)), "the window closed; nothing written");
+    if (!d.ended) cancel(download.get(), d.target.value_or(std::string(download_cancelled)), window_closed);
   }
 }
 

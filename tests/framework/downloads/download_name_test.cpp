@@ -41,7 +41,8 @@ TEST(DownloadName, IsCutToItsBoundWithTheExtensionKept) {
       // An "extension" too long to be one is cut with the rest.
       {repeat("n", 300) + "." + repeat("x", 40), repeat("n", bound)},
       // No character is split: each "é" takes two bytes.
-      {"a" + repeat("\xc3\xa9", 150) + ".txt", "a" + repeat("\xc3\xa9", 97) + ".txt"},
+      {std::string("a").append(repeat("\xc3\xa9", 150)).append(".txt"),
+       std::string("a").append(repeat("\xc3\xa9", 97)).append(".txt")},
   };
   for (const auto& [suggested, offered] : cases) {
     EXPECT_EQ(clean_download_name(suggested), offered);
