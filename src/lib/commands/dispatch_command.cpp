@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "lib/browser/open_default_brower.h"
+#include "lib/browser/open_default_browser.h"
 #include "lib/instances/spawn_new_instance.h"
 #include "lib/page_key/page_key.h"
 #include "lib/profile/current_profile.h"
@@ -48,9 +48,9 @@ void open_window_task(framework::Invoke& call) {
   else call.reject(outcome.error().text);
 }
 
-void open_default_brower_task(framework::Invoke& call) {
+void open_default_browser_task(framework::Invoke& call) {
   auto app = call.app();
-  if (auto args = read_args(call, {"url"})) settle(call, open_default_brower(app, (*args)[0]));
+  if (auto args = read_args(call, {"url"})) settle(call, open_default_browser(app, (*args)[0]));
 }
 
 void spawn_new_instance_task(framework::Invoke& call) {
@@ -71,7 +71,7 @@ void dispatch_command(framework::Invoke call) {
   if (name == "open_window") {
     start_task(std::move(call), open_window_task);
   } else if (name == "open_default_brower") {
-    start_task(std::move(call), open_default_brower_task);
+    start_task(std::move(call), open_default_browser_task);
   } else if (name == "get_tauri_key") {
     call.resolve(std::string(page_key()));
   } else if (name == "spawn_new_instance") {
