@@ -20,15 +20,15 @@ void run_app(StartupRecord record) {
     for (auto& window : settings.windows) window.data_folder = folder;
   }
 
-  framework::Definition app;
-  app.on_page_load(inject_page_key);
-  app.on_window_event(confirm_window_close);
-  app.setup([record = std::move(record)](framework::App running) {
-    running.manage(std::make_shared<WindowDataFolders>(record.profile_folder));
-    return setup_app(running, record);
+  framework::Definition definition;
+  definition.on_page_load(inject_page_key);
+  definition.on_window_event(confirm_window_close);
+  definition.setup([record = std::move(record)](framework::App app) {
+    app.manage(std::make_shared<WindowDataFolders>(record.profile_folder));
+    return setup_app(app, record);
   });
-  app.invoke_handler(dispatch_command);
-  auto error = app.run(std::move(settings));
+  definition.invoke_handler(dispatch_command);
+  auto error = definition.run(std::move(settings));
   fatal::fail("error while running tauri application: " + error.text);
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // close_flag: set by a Yes in the close confirmation, cleared by the close
-// request that Yes causes. The application's only managed value, shared by
-// the event loop and the dialogs' threads.
+// request that Yes causes. A managed value of the application (beside the
+// window data folders), shared by the event loop and the dialogs' threads.
 
 #include <mutex>
 
