@@ -1,13 +1,14 @@
 #include "main/preflight.h"
 
+#include "main/webview_env.h"
 #include "os/os.h"
 
 namespace kov::startup {
 
-bool fixed_webview2_launchable() {
+bool bundled_runtime_launchable() {
   const auto folder = os::env("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER");
   if (!folder) return true;
-  const auto executable = os::join(*folder, os::from_text("msedgewebview2.exe"));
+  const auto executable = os::join(*folder, os::from_text(BUNDLED_RUNTIME_EXECUTABLE));
   if (!os::has_metadata(executable)) return false;
   const os::Command probe{
       .program = executable,
@@ -29,7 +30,7 @@ bool fail_with(const ErrorBox& box) {
 
 bool preflight_checks_pass() {
   if (!os::ucrt_present()) return fail_with(MISSING_RUNTIME_BOX);
-  if (!fixed_webview2_launchable()) return fail_with(WEBVIEW2_START_FAILURE_BOX);
+  if (!bundled_runtime_launchable()) return fail_with(WEBVIEW2_START_FAILURE_BOX);
   return true;
 }
 

@@ -10,10 +10,10 @@ namespace kov::startup {
 // How long the runtime's "--version" run may take before it counts as failed.
 inline constexpr std::chrono::seconds VERSION_PROBE_BOUND{30};
 
-// True when no fixed runtime is configured in WEBVIEW2_BROWSER_EXECUTABLE_FOLDER,
-// or when its "msedgewebview2.exe --version" ran to its end within the bound
+// True when no bundled runtime is configured in WEBVIEW2_BROWSER_EXECUTABLE_FOLDER,
+// or when its BUNDLED_RUNTIME_EXECUTABLE "--version" ran to its end within the bound
 // (its exit code and output do not matter).
-bool fixed_webview2_launchable();
+bool bundled_runtime_launchable();
 
 struct ErrorBox {
   std::string_view title;

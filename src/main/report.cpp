@@ -31,7 +31,7 @@ ReportValues gather_report_values() {
   v.user_data_folder = os::env_text("WEBVIEW2_USER_DATA_FOLDER");
   v.additional_arguments = os::env_text("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS");
   v.ucrt_present = os::ucrt_present();
-  v.fixed_webview2_launchable = fixed_webview2_launchable();
+  v.bundled_runtime_launchable = bundled_runtime_launchable();
   v.windows_version = os::windows_version();
   return v;
 }
@@ -51,7 +51,7 @@ std::string compose_report(const ReportValues& v, bool is_win7) {
       {"WEBVIEW2_USER_DATA_FOLDER: ", optional_text(v.user_data_folder)},
       {"WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS: ", optional_text(v.additional_arguments)},
       {"ucrt_present: ", text::debug_bool(v.ucrt_present)},
-      {"fixed_webview2_launchable(--version): ", text::debug_bool(v.fixed_webview2_launchable)},
+      {"fixed_webview2_launchable(--version): ", text::debug_bool(v.bundled_runtime_launchable)},
   };
   std::string report(HEADER);
   report += CRLF;

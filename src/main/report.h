@@ -17,7 +17,7 @@ struct ReportValues {
   std::optional<std::string> user_data_folder;      // WEBVIEW2_USER_DATA_FOLDER
   std::optional<std::string> additional_arguments;  // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS
   bool ucrt_present = false;
-  bool fixed_webview2_launchable = false;
+  bool bundled_runtime_launchable = false;
   std::optional<os::WindowsVersion> windows_version;
 };
 

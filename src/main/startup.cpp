@@ -25,7 +25,7 @@ void run(const std::vector<std::string>& args) {
   if (!record.profile_folder) record.profile_folder = inherited_profile_folder();
 
   set_browser_arguments();
-  search_fixed_runtime();
+  search_bundled_runtime();
 
   const ReportValues values = gather_report_values();
   write_report(compose_report(values, os::is_win7()));

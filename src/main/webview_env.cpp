@@ -1,13 +1,15 @@
 #include "main/webview_env.h"
 
+#include "lib/settings/product.h"
+
 namespace kov::startup {
 
 void set_browser_arguments() { os::set_env("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", os::from_text(BROWSER_ARGUMENTS)); }
 
-std::optional<os::OsString> find_fixed_runtime(const os::OsString& executable) {
+std::optional<os::OsString> find_bundled_runtime(const os::OsString& executable) {
   const auto folder = os::parent(executable);
   if (!folder) return std::nullopt;
-  const auto runtime = os::from_text("webview2-fixed-109");
+  const auto runtime = os::from_text(shell::BUNDLED_RUNTIME_FOLDER);
   const auto resources = os::from_text("resources");
   const auto up = os::join(*folder, os::from_text(".."));
   const os::OsString candidates[] = {
@@ -17,16 +19,16 @@ std::optional<os::OsString> find_fixed_runtime(const os::OsString& executable) {
       os::join(os::join(up, resources), runtime),
   };
   for (const auto& candidate : candidates) {
-    if (os::has_metadata(os::join(candidate, os::from_text("msedgewebview2.exe")))) return candidate;
+    if (os::has_metadata(os::join(candidate, os::from_text(BUNDLED_RUNTIME_EXECUTABLE)))) return candidate;
   }
   return std::nullopt;
 }
 
-void search_fixed_runtime() {
+void search_bundled_runtime() {
   if (os::env("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER")) return;
   const auto executable = os::executable_path();
   if (!executable) return;
-  if (auto found = find_fixed_runtime(executable.value())) os::set_env("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", *found);
+  if (auto found = find_bundled_runtime(executable.value())) os::set_env("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", *found);
 }
 
 namespace {

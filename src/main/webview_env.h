@@ -12,20 +12,23 @@
 
 namespace kov::startup {
 
+// The runtime's program, in the bundled runtime's folder.
+inline constexpr const char* BUNDLED_RUNTIME_EXECUTABLE = "msedgewebview2.exe";
+
 inline constexpr std::string_view BROWSER_ARGUMENTS =
     "--disable-gpu --disable-software-rasterizer --no-sandbox --disable-features=RendererCodeIntegrity";
 
 // WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS = BROWSER_ARGUMENTS, whatever was inherited.
 void set_browser_arguments();
 
-// The first of the four fixed-runtime folders around the executable that
-// holds "msedgewebview2.exe" (a folder of that name counts): beside it, in
+// The first of the four bundled-runtime folders around the executable that
+// holds BUNDLED_RUNTIME_EXECUTABLE (a folder of that name counts): beside it, in
 // its "resources", and the same two one folder up (".." kept literally).
-std::optional<os::OsString> find_fixed_runtime(const os::OsString& executable);
+std::optional<os::OsString> find_bundled_runtime(const os::OsString& executable);
 
 // Unless WEBVIEW2_BROWSER_EXECUTABLE_FOLDER is already set (even to the empty
-// text), sets it to the fixed runtime found around this executable, if any.
-void search_fixed_runtime();
+// text), sets it to the bundled runtime found around this executable, if any.
+void search_bundled_runtime();
 
 // The start-up page the shell shows.
 struct StartupPage {

@@ -35,7 +35,7 @@ const LaunchCase launch_cases[] = {
     {"a folder named msedgewebview2.exe", nullptr, true, false},
 };
 
-TEST(FixedWebView2Launchable, StartsTheConfiguredRuntime) {
+TEST(BundledRuntimeLaunchable, StartsTheConfiguredRuntime) {
   for (const auto& c : launch_cases) {
     TempDir folder;
     const auto runtime = folder / "msedgewebview2.exe";
@@ -43,11 +43,11 @@ TEST(FixedWebView2Launchable, StartsTheConfiguredRuntime) {
     if (c.folder_named_like_the_runtime) test::make_dir(runtime);
     ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
     ScopedEnv mode("KOV_PROBE_MODE", os::from_text(c.probe_mode ? c.probe_mode : ""));
-    EXPECT_EQ(fixed_webview2_launchable(), c.launchable) << c.what;
+    EXPECT_EQ(bundled_runtime_launchable(), c.launchable) << c.what;
   }
 }
 
-TEST(FixedWebView2Launchable, TheVersionRunGetsTheBrowserArgumentsAsText) {
+TEST(BundledRuntimeLaunchable, TheVersionRunGetsTheBrowserArgumentsAsText) {
   TempDir folder;
   test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
   ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", folder.path());
@@ -60,24 +60,24 @@ TEST(FixedWebView2Launchable, TheVersionRunGetsTheBrowserArgumentsAsText) {
   };
   for (const auto& [value, seen] : cases) {
     ScopedEnv arguments("WEBVIEW2_ADDITIONAL_BROWSER_ARGUMENTS", value);
-    ASSERT_TRUE(fixed_webview2_launchable());
+    ASSERT_TRUE(bundled_runtime_launchable());
     EXPECT_EQ(test::read_file(folder / "record.txt"), "arg \"--version\"\n" + seen + "stdin 0\n");
   }
 }
 
-TEST(FixedWebView2Launchable, NothingConfiguredPasses) {
+TEST(BundledRuntimeLaunchable, NothingConfiguredPasses) {
   ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", std::nullopt);
-  EXPECT_TRUE(fixed_webview2_launchable());
+  EXPECT_TRUE(bundled_runtime_launchable());
 }
 
-TEST(FixedWebView2Launchable, AnEmptyFolderMeansTheCurrentFolder) {
+TEST(BundledRuntimeLaunchable, AnEmptyFolderMeansTheCurrentFolder) {
   TempDir folder;
   const auto previous = std::filesystem::current_path();
   std::filesystem::current_path(std::filesystem::path(folder.path()));
   ScopedEnv configured("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", os::from_text(""));
-  const bool without = fixed_webview2_launchable();
+  const bool without = bundled_runtime_launchable();
   test::copy_file(test::probe_path(), folder / "msedgewebview2.exe");
-  const bool with = fixed_webview2_launchable();
+  const bool with = bundled_runtime_launchable();
   std::filesystem::current_path(previous);
   EXPECT_FALSE(without);
   EXPECT_TRUE(with);

@@ -49,7 +49,7 @@ TEST(Report, ValuesInTheirDiagnosticForms) {
   v.user_data_folder = "C:\\用户\u3000x";
   v.additional_arguments = "";
   v.ucrt_present = true;
-  v.fixed_webview2_launchable = true;
+  v.bundled_runtime_launchable = true;
   v.windows_version = os::WindowsVersion{6, 1, 7601};
   EXPECT_EQ(compose_report(v, true),
             "== KOV 环境诊断（请复制此内容发给开发） ==\r\n"

@@ -39,23 +39,23 @@ const RuntimeCase runtime_cases[] = {
      "../resources/webview2-fixed-109"},
 };
 
-TEST(FixedRuntimeSearch, TakesTheFirstOfFourCandidates) {
+TEST(BundledRuntimeSearch, TakesTheFirstOfFourCandidates) {
   for (const auto& c : runtime_cases) {
     TempDir root;
     for (const auto& f : c.runtime_files) test::make_file(root / f);
     for (const auto& d : c.runtime_folders) test::make_dir(root / d);
     test::make_file(root / "bin/kovdesk.exe");
-    const auto found = find_fixed_runtime(root / "bin/kovdesk.exe");
+    const auto found = find_bundled_runtime(root / "bin/kovdesk.exe");
     std::optional<os::OsString> expected;
     if (c.found) expected = os::join(root / "bin", test::native_path(*c.found));
     EXPECT_EQ(found, expected) << c.what;
   }
 }
 
-TEST(FixedRuntimeSearch, AnInheritedFolderEvenEmptySkipsTheSearch) {
+TEST(BundledRuntimeSearch, AnInheritedFolderEvenEmptySkipsTheSearch) {
   for (const char* inherited : {"", "elsewhere"}) {
     ScopedEnv folder("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER", os::from_text(inherited));
-    search_fixed_runtime();
+    search_bundled_runtime();
     EXPECT_EQ(os::env_text("WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"), inherited);
   }
 }

@@ -277,7 +277,7 @@ class Definition {
   void setup(SetupHook hook) { setup_ = std::move(hook); }
   void invoke_handler(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
 
-  // Assembles the application on this thread: sets the fixed-runtime folder,
+  // Assembles the application on this thread: sets the bundled-runtime folder,
   // creates the configured windows, calls the setup hook, starts the updater,
   // then runs the event loop. When the last window is gone the process exits
   // with 0, so this returns only an assembly error.

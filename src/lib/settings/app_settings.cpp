@@ -52,7 +52,7 @@ framework::Settings build_app_settings() {
   settings.identifier = IDENTIFIER;
   settings.asset_host = ASSET_HOST;
   settings.windows.push_back(main_window_settings());
-  settings.bundled_runtime_folder = FIXED_RUNTIME_FOLDER;
+  settings.bundled_runtime_folder = BUNDLED_RUNTIME_FOLDER;
   settings.window_icon = {
       {DEFAULT_WINDOW_ICON.begin(), DEFAULT_WINDOW_ICON.end()}, DEFAULT_WINDOW_ICON_SIZE, DEFAULT_WINDOW_ICON_SIZE};
   settings.content_security_policy = CONTENT_SECURITY_POLICY;

@@ -7,6 +7,7 @@
 
 #include "framework/assets/table.h"
 #include "framework/core/settings.h"
+#include "lib/settings/product.h"
 
 namespace kov::shell {
 
@@ -14,10 +15,7 @@ namespace kov::shell {
 // launcher page in the product).
 extern const framework::assets::AssetTable ASSET_TABLE;
 
-inline constexpr const char* PRODUCT_NAME = "Kovdesk";
-inline constexpr const char* IDENTIFIER = "app.kovai.desktop";
 inline constexpr const char* DEVELOPMENT_URL = "http://127.0.0.1:5173/";
-inline constexpr const char* FIXED_RUNTIME_FOLDER = "webview2-fixed-109";
 // The host of the embedded pages' origin.
 inline constexpr const char* ASSET_HOST = "kovdesk.localhost";
 // Where refusals of page calls point.
