@@ -1,7 +1,7 @@
 // The running system, as the Os module answers for it.
 
-#include "framework/script_api/script_api.h"
 #include "os/os.h"
+#include "framework/script_api/script_api.h"
 
 namespace kov::framework::script_api {
 

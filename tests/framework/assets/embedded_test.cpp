@@ -7,7 +7,7 @@
 
 #include "assets_fixture.h"
 #include "framework/assets/serve.h"
-#include "lib/security/security.h"
+#include "shell/security/security.h"
 
 namespace kov::framework::assets {
 namespace {
