@@ -9,8 +9,8 @@ namespace kov::shell {
 inline constexpr const char* PRODUCT_NAME = "Kovdesk";
 // The application-data folder's name; also the framework's identifier.
 inline constexpr const char* IDENTIFIER = "app.kovai.desktop";
-// The folder of the bundled WebView2 runtime, beside the executable or in
-// its "resources".
+// The folder of the bundled WebView2 runtime; where the start-up looks for it
+// is in startup/webview_env.h.
 inline constexpr const char* BUNDLED_RUNTIME_FOLDER = "webview2-fixed-109";
 
 }  // namespace kov::shell
