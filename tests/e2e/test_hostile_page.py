@@ -2,7 +2,8 @@
 that shadows the document's and the window's properties, listeners that stop
 the bridge's events, built-ins replaced and prototypes with setters. Its calls
 still settle with their answers. From the same page, the embedded-asset
-scheme answers its own origin alone, and a request name with control
+scheme answers its own origin alone (a window sent to another host shows
+the engine's error page), and a request name with control
 characters leaves one escaped line on standard error."""
 
 import json
@@ -10,7 +11,7 @@ import os
 import signal
 import unittest
 
-from harness import BOUND, PAGE_KEY, EndToEnd
+from harness import BOUND, PAGE_KEY, EndToEnd, wait_for
 from test_local_page import ORIGIN, PROBE
 
 # The request names that the fallback line must keep on one line.
@@ -29,7 +30,7 @@ FETCHED = {
 }
 IMAGES = {"own": ORIGIN + "/pixel.png", "otherHost": "kov://localhost/pixel.png"}
 
-HOSTILE = """<!doctype html><title>hostile</title>
+HOSTILE = """<!doctype html><title>hostile</title><body style="background: #ff0000">
 <img name="dispatchEvent"><img name="addEventListener"><img name="receive"><img name="__KOV__">
 <img name="__KOV_BRIDGE__"><img name="webkit"><img name="postMessage"><form name="detail"></form>
 <script>(async function () {
@@ -100,7 +101,10 @@ HOSTILE = """<!doctype html><title>hostile</title>
       write: await outcome(() => api.shell.write(1, "input")),
       kill: await outcome(() => api.shell.kill(1)),
     };
-    report({ answers, shadowed, fetched, images, fallback });
+    await report({ answers, shadowed, fetched, images, fallback });
+    // The probe's own page (green) would show here if the scheme served
+    // another host.
+    location.href = "kov://localhost/";
   } catch (e) {
     report({ thrown: text(e) });
   }
@@ -108,8 +112,18 @@ HOSTILE = """<!doctype html><title>hostile</title>
                      "forging": json.dumps(FORGING_NAME)}
 
 
+RED, GREEN, WHITE = "#FF0000", "#00C000", "#FFFFFF"
+
+
 class HostilePage(EndToEnd):
     pages = {"/granted": HOSTILE}
+
+    def colour_inside(self, window):
+        """The colour in the lower middle of the window's page, as "#RRGGBB"."""
+        width, height = self.display.geometry(window)
+        out = self.display.run(["import", "-window", window, "-crop", "1x1+%d+%d" % (width // 2, height - 40),
+                                "+repage", "-depth", "8", "txt:-"])
+        return out.split()[-2] if "#" in out else None
 
     def setUp(self):
         if not PROBE:
@@ -134,7 +148,7 @@ class HostilePage(EndToEnd):
             "write": no_program,
             "kill": no_program,
         })
-        self.display.window("Markup held")
+        window = self.display.window("Markup held")
 
         # The asset scheme: the origin's own host and port alone.
         self.assertEqual(seen["fetched"], {
@@ -145,6 +159,14 @@ class HostilePage(EndToEnd):
             "otherPort": {"failed": "TypeError"},
         })
         self.assertEqual(seen["images"], {"own": "loaded", "otherHost": "failed"})
+
+        # Then the page sends its window to another host under the scheme:
+        # what replaces its red is the engine's error page, not the probe's
+        # green page.
+        colour = wait_for(lambda: (lambda c: c if c != RED else None)(self.colour_inside(window)),
+                          "the page to leave its window")
+        self.assertNotEqual(colour, GREEN)
+        self.assertEqual(colour, WHITE)
 
         # The name with ESC, LF, CR and a C1 control falls back to the page
         # and leaves one line with escapes.
