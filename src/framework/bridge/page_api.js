@@ -60,7 +60,8 @@
 //                                            shell-open pattern admits it
 //   execute(program, args)                   start a program (never allowed)
 //   write(pid, data)                         to a started program's standard input;
-//                                            data: text, or bytes as for setIcon
+//                                            data: text, or bytes (Uint8Array,
+//                                            ArrayBuffer or array)
 //   kill(pid)                                stop a started program
 // notification  isPermissionGranted() requestPermission() send({ title, body })
 (function () {
@@ -80,6 +81,7 @@
   const arrayFrom = Array.from;
   const CapturedArrayBuffer = ArrayBuffer;
   const CapturedUint8Array = Uint8Array;
+  const isView = ArrayBuffer.isView;
 
   const api = bridge.call;
   // Objects built by spreading, which defines properties where assigning
@@ -159,7 +161,8 @@
       open: (url) => api("Shell", "open", { path: url }),
       execute: (program, args) => api("Shell", "execute", { program, args: args || [] }),
       // No program can be started, so both answer that none was.
-      write: (pid, data) => api("Shell", "stdinWrite", { pid, buffer: typeof data === "string" ? data : bytes(data) }),
+      write: (pid, data) =>
+        api("Shell", "stdinWrite", { pid, buffer: data instanceof CapturedArrayBuffer || isView(data) ? bytes(data) : data }),
       kill: (pid) => api("Shell", "killChild", { pid }),
     },
     notification: {

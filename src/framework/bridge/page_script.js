@@ -4,9 +4,9 @@
 // this file.
 //
 // It is the page's end of the bridge and holds nothing a page could use to
-// gain rights: the page may replace any function it uses. It hands the
-// page-side API (page_api.js, run right after it) its primitive in
-// window.__KOV_BRIDGE__:
+// gain rights: whatever the page reads of it or replaces decides nothing on
+// the native side. It hands the page-side API (page_api.js, run right after
+// it) its primitive in window.__KOV_BRIDGE__:
 //   call(module, command, args)   module undefined for a command call; a
 //                                 Promise settled by the native side
 //   listen(name, handler)         handler({ event, payload }) for each page
