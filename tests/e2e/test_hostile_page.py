@@ -1,10 +1,10 @@
 """A granted console page that does what it can to its own bridge: markup
-that shadows the document's and the window's properties, listeners that stop
-the bridge's events, built-ins replaced and prototypes with setters. Its calls
-still settle with their answers. From the same page, the embedded-asset
-scheme answers its own origin alone (a window sent to another host shows
-the engine's error page), and a request name with control
-characters leaves one escaped line on standard error."""
+that shadows the document's methods, listeners that stop the bridge's events,
+built-ins replaced and prototypes with setters. Its calls still settle with
+their answers. From the same page, the embedded-asset scheme answers its own
+origin alone (a window sent to another host shows the engine's error page),
+and a request name with control characters leaves one escaped line on
+standard error."""
 
 import json
 import os
@@ -130,7 +130,7 @@ class HostilePage(EndToEnd):
             self.skipTest("KOV_PROBE is not set")
         super().setUp()
 
-    def test_page_that_shadows_stops_and_replaces_the_bridges_built_ins_still_gets_its_answers(self):
+    def test_hostile_page_gets_its_answers_and_the_asset_scheme_serves_its_own_origin_alone(self):
         program = self.start("-p", "probe-%d-console" % self.server.port, program=PROBE)
         seen = self.report("hostile")
         # The markup took the document's methods; the window's API stays.
@@ -163,9 +163,11 @@ class HostilePage(EndToEnd):
         # Then the page sends its window to another host under the scheme:
         # what replaces its red is the engine's error page, not the probe's
         # green page.
-        colour = wait_for(lambda: (lambda c: c if c != RED else None)(self.colour_inside(window)),
-                          "the page to leave its window")
-        self.assertNotEqual(colour, GREEN)
+        def left():
+            colour = self.colour_inside(window)
+            return colour if colour not in (None, RED) else None
+        colour = wait_for(left, "the page to leave its window")
+        self.assertNotEqual(colour, GREEN, "the program's page was served on another host")
         self.assertEqual(colour, WHITE)
 
         # The name with ESC, LF, CR and a C1 control falls back to the page
