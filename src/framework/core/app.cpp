@@ -15,6 +15,7 @@
 #include "framework/url/url.h"
 #include "os/os.h"
 #include "text/diagnostic.h"
+#include "text/escape_controls.h"
 
 namespace kov::framework {
 
@@ -165,8 +166,7 @@ bool App::manage_any(std::type_index type, std::any value) const { return core_-
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
 Result<void, Error> App::open_url(std::string_view url) const {
   // Checked here, so that no back end opens an address the pattern refuses.
-  std::optional<std::string> reason;
-  if (core_->settings.shell_open) reason = shell_open::check(*core_->settings.shell_open, url);
+  auto reason = shell_open::check(core_->settings.shell_open, url);
   if (!reason) reason = core_->platform->open_with_system(std::string(url));
   if (!reason) return {};
   return fail(make_error(ErrorKind::Shell, text::debug_text("failed to open: " + *reason)));
@@ -336,8 +336,8 @@ void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered
     for (const auto& window : windows())
       window_op(window.core_, [delivery = *delivery](WindowCore& w) { owner(w)->platform->deliver(w, delivery); });
   } else {
-    std::cerr << "page event `" << event << "` not sent to the pages: larger than " << bounds::delivery_bytes
-              << " bytes\n";
+    std::cerr << "page event `" << text::escape_controls(event) << "` not sent to the pages: larger than "
+              << bounds::delivery_bytes << " bytes\n";
   }
   auto self = shared_from_this();
   on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
@@ -398,7 +398,8 @@ void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::st
   const auto document = window->document();
   auto message = parse_page_message(text, document.nonce);
   if (auto* dropped = std::get_if<DroppedMessage>(&message)) {
-    std::cerr << "page message of window `" << window->label << "` dropped: " << dropped->reason << "\n";
+    std::cerr << "page message of window `" << text::escape_controls(window->label) << "` dropped: " << dropped->reason
+              << "\n";
   } else if (std::holds_alternative<LoadReport>(message)) {
     definition.page_load_(Window(window), PageLoad{document.address});
   } else if (auto* rejected = std::get_if<RejectedCall>(&message)) {

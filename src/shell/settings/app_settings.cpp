@@ -62,8 +62,13 @@ framework::Settings build_app_settings() {
   settings.refusal_docs = {REMOTE_ACCESS_DOCS, REMOTE_ACCESS_SETTINGS_DOCS, ALLOWLIST_DOCS};
   settings.assets = &ASSET_TABLE;
 #ifdef KOV_HAS_SHELL_OPEN
-  settings.shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
-  if (!settings.shell_open) unwrap_failed("the shell-open pattern is no regular expression");
+  auto shell_open = framework::shell_open::Pattern::compile(SHELL_OPEN_PATTERN);
+  if (!shell_open) unwrap_failed("the shell-open pattern is no regular expression");
+  settings.shell_open = std::move(*shell_open);
+#else
+  // No regular-expression engine with the Unicode word class here: the check
+  // refuses every address, naming the pattern.
+  settings.shell_open = framework::shell_open::Pattern::uncompiled(SHELL_OPEN_PATTERN);
 #endif
 #ifdef KOV_HAS_UPDATER
   settings.start_updater = updater::start_on_app(update_settings());

@@ -22,6 +22,16 @@ struct Settled {
   nlohmann::json value;
 };
 
+// The shell-open check admits every address where a pattern compiles, so
+// that what the back end answers reaches the page.
+framework::Settings shell_open_admitting_all() {
+  framework::Settings settings;
+#ifdef KOV_HAS_SHELL_OPEN
+  settings.shell_open = *framework::shell_open::Pattern::compile("^");
+#endif
+  return settings;
+}
+
 class DispatchTest : public ::testing::Test {
  protected:
   // Makes the call from the window and waits, bounded, for its settlement.
@@ -44,7 +54,7 @@ class DispatchTest : public ::testing::Test {
   }
 
   TempDir local;
-  test::RecordingApp app{*os::to_text(local.path()), {}, dispatch_command};
+  test::RecordingApp app{*os::to_text(local.path()), shell_open_admitting_all(), dispatch_command};
   framework::Window caller = app.add_window("launcher");
 
  private:
@@ -128,6 +138,9 @@ TEST_F(DispatchTest, OpenWindowAnswersWithItsResult) {
 }
 
 TEST_F(DispatchTest, OpenDefaultBrowerWrapsTheShellError) {
+#ifndef KOV_HAS_SHELL_OPEN
+  GTEST_SKIP() << "no shell-open pattern compiles in this build: every address is refused before the back end";
+#endif
   auto opened = call("open_default_brower", {{"url", "https://example.com/a b"}});
   EXPECT_TRUE(opened.resolved);
   EXPECT_EQ(opened.value, nullptr);
