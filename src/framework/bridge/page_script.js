@@ -64,7 +64,7 @@
 
   function event(text) {
     const message = parse(text);
-    for (const handler of listeners.get(message.event) || []) handler(message);
+    for (const entry of listeners.get(message.event) || []) entry.handler(message);
   }
 
   doc.addEventListener("kov:deliver", (delivery) => {
@@ -83,12 +83,24 @@
     pending.clear();
   });
 
+  // A document shown again from the page cache has committed again, and the
+  // native side starts every document with no listeners: each is counted
+  // there anew.
+  addEventListener("pageshow", (showing) => {
+    if (!showing.isTrusted || !showing.persisted) return;
+    for (const [name, entries] of listeners)
+      for (let n = entries.size; n > 0; --n) call("Event", "listen", { event: name }).catch(() => {});
+  });
+
+  // One entry per listen, as the native side counts them, even for a
+  // handler given twice.
   const listen = (name, handler) => {
     if (!listeners.has(name)) listeners.set(name, new Set());
-    listeners.get(name).add(handler);
+    const entry = { handler };
+    listeners.get(name).add(entry);
     return () => {
-      const set = listeners.get(name);
-      if (set) set.delete(handler);
+      const entries = listeners.get(name);
+      if (entries) entries.delete(entry);
     };
   };
   Object.defineProperty(window, "__KOV_BRIDGE__", {
