@@ -33,18 +33,40 @@ const report = (value) => fetch("/report", {method: "POST", body: JSON.stringify
 </script>"""
 
 
+# Granted in "chat_window": listens, goes to a page that comes straight back,
+# and once the page cache shows it again emits to itself.
+LISTENING = r"""<!doctype html><title>listening</title><script>
+const heard = [];
+const listened = __KOV__.event.listen("news", (e) => heard.push(e.payload));
+addEventListener("pageshow", async (shown) => {
+  if (!shown.persisted) {
+    await listened;
+    // Once the load has ended, so that the page stays in the history.
+    setTimeout(() => { location.href = "/back"; });
+    return;
+  }
+  await __KOV__.event.emit("news", "again");
+  while (!heard.length) await new Promise((resolve) => setTimeout(resolve, 10));
+  fetch("/report", { method: "POST", body: JSON.stringify({ kind: "listening again", heard }) });
+});
+</script>"""
+
+
 class PageEvents(EndToEnd):
-    pages = {"/granted": DRIVER, "/eavesdrop": EAVESDROP}
+    pages = {
+        "/granted": DRIVER,
+        "/eavesdrop": EAVESDROP,
+        "/tolistening": "<!doctype html><script>location.href = location.href.replace('127.0.0.1', 'localhost')"
+                        ".replace('/tolistening', '/listening')</script>",
+        "/listening": LISTENING,
+        "/back": "<!doctype html><title>back</title><script>history.back()</script>",
+    }
 
     def setUp(self):
         if not PROBE:
             self.skipTest("KOV_PROBE is not set")
         super().setUp()
         self.ids = itertools.count()
-        # The local page in "main" listens to "news" and opens the granted
-        # console in "admin_window".
-        self.start("-p", "probe-%d-events" % self.server.port, program=PROBE)
-        self.display.window("Granted console")
 
     def run_js(self, expr):
         """{"answer": ...} or {"rejection": ...} of the expression, run in
@@ -56,6 +78,10 @@ class PageEvents(EndToEnd):
         return {key: value for key, value in result.items() if key not in ("kind", "id")}
 
     def test_an_ungranted_page_hears_nothing_of_an_emit_that_granted_listeners_get(self):
+        # The local page in "main" listens to "news" and opens the granted
+        # console in "admin_window".
+        self.start("-p", "probe-%d-events" % self.server.port, program=PROBE)
+        self.display.window("Granted console")
         url = "http://127.0.0.1:%d/eavesdrop" % self.server.port
         refusal = "Scope not defined for URL `%s`" % url + SEE
         self.assertEqual(self.run_js("k.window.create('chat_window', {url: %s, title: 'Eavesdrop'})" % json.dumps(url)),
@@ -81,6 +107,10 @@ class PageEvents(EndToEnd):
         self.assertEqual(heard["other"], [])
         # Its raw listener did hear what was meant for it: both answers.
         self.assertEqual(heard["settled"], 2)
+
+    def test_a_page_shown_again_from_the_page_cache_keeps_its_listeners(self):
+        self.start("-p", "probe-%d-chat-tolistening" % self.server.port, program=PROBE)
+        self.assertEqual(self.report("listening again")["heard"], ["again"])
 
 
 if __name__ == "__main__":

@@ -86,11 +86,15 @@
   // A document shown again from the page cache has committed again, and the
   // native side starts every document with no listeners: each is counted
   // there anew.
-  addEventListener("pageshow", (showing) => {
-    if (!showing.isTrusted || !showing.persisted) return;
-    for (const [name, entries] of listeners)
-      for (let n = entries.size; n > 0; --n) call("Event", "listen", { event: name }).catch(() => {});
-  });
+  addEventListener(
+    "pageshow",
+    (showing) => {
+      if (!showing.isTrusted || !showing.persisted) return;
+      for (const [name, entries] of listeners)
+        for (let n = entries.size; n > 0; --n) call("Event", "listen", { event: name }).catch(() => {});
+    },
+    true,
+  );
 
   // One entry per listen, as the native side counts them, even for a
   // handler given twice.

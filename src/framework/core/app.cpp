@@ -381,8 +381,8 @@ void AppCore::unlisten(ListenerId id) {
 std::optional<std::string> AppCore::listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
                                                 std::string_view event) {
   auto refusal = wait_on_loop<std::optional<std::string>>([&]() -> std::optional<std::string> {
-    if (!window->alive || document.empty() || window->document().nonce != document)
-      return "the calling document is no longer the window's";
+    if (document.empty()) return "the call comes from no document";
+    if (!window->alive || window->document().nonce != document) return "the calling document is no longer the window's";
     return window->listeners.add(event);
   });
   return refusal ? *refusal : "the event loop has ended";

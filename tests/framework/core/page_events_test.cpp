@@ -29,7 +29,11 @@ class PageEventsTest : public ::testing::Test {
     const int callback = next_id_++, error = next_id_++;
     nlohmann::json body = {{"cmd", command}, {"module", "Event"}, {"args", {{"event", event}}}};
     app.post(label, nonce + " call " + std::to_string(callback) + " " + std::to_string(error) + " " + body.dump());
-    for (const auto& [to, delivery] : app.recorded->deliveries_snapshot()) {
+    std::lock_guard lock(app.recorded->mutex);
+    const auto& deliveries = app.recorded->deliveries;
+    // The answer is among the last deliveries: looked for from the end.
+    for (auto it = deliveries.rbegin(); it != deliveries.rend(); ++it) {
+      const auto& [to, delivery] = *it;
       if (to != label || delivery.kind != "settle") continue;
       for (int id : {callback, error}) {
         const auto head = std::to_string(id) + " ";
