@@ -50,7 +50,8 @@
 //   save({ title, defaultPath, filters })    resolves with a path or null
 // event
 //   listen(name, handler)                    resolves with a function that stops listening;
-//                                            handler receives { event, payload }
+//                                            handler receives { event, payload }; the
+//                                            document's own, ended by its next one
 //   emit(name, payload)
 // app       getName() getVersion() getFrameworkVersion() show() hide()
 // process   exit(code) relaunch()
@@ -130,7 +131,11 @@
       listen(name, handler) {
         return then(api("Event", "listen", { event: name }), () => {
           const stop = bridge.listen(name, handler);
+          let stopped = false;
           return () => {
+            // Once only: the native side counts each listener of a name.
+            if (stopped) return Promise.resolve(null);
+            stopped = true;
             stop();
             return api("Event", "unlisten", { event: name });
           };

@@ -61,6 +61,9 @@
   const setAdd = uncurry(Set.prototype.add);
   const setDelete = uncurry(Set.prototype.delete);
   const setForEach = uncurry(Set.prototype.forEach);
+  const setSize = getter(Set.prototype, "size");
+  const then = uncurry(Promise.prototype.then);
+  const ignore = () => {};
 
   const pending = new Map();
   const listeners = new Map();
@@ -101,8 +104,8 @@
 
   function event(text) {
     const message = parse(text);
-    const handlers = mapGet(listeners, message.event);
-    if (handlers) setForEach(handlers, (handler) => handler(message));
+    const entries = mapGet(listeners, message.event);
+    if (entries) setForEach(entries, (entry) => entry.handler(message));
   }
 
   listenOn(
@@ -133,12 +136,30 @@
     true,
   );
 
+  // A document shown again from the page cache has committed again, and the
+  // native side starts every document with no listeners: each is counted
+  // there anew.
+  listenOn(
+    win,
+    "pageshow",
+    (showing) => {
+      if (!showing.isTrusted || !persistedOf(showing)) return;
+      mapForEach(listeners, (entries, name) => {
+        for (let n = setSize(entries); n > 0; --n) then(call("Event", "listen", { event: name }), undefined, ignore);
+      });
+    },
+    true,
+  );
+
+  // One entry per listen, as the native side counts them, even for a
+  // handler given twice.
   const listen = (name, handler) => {
     if (!mapHas(listeners, name)) mapSet(listeners, name, new CapturedSet());
-    setAdd(mapGet(listeners, name), handler);
+    const entry = { __proto__: null, handler };
+    setAdd(mapGet(listeners, name), entry);
     return () => {
-      const handlers = mapGet(listeners, name);
-      if (handlers) setDelete(handlers, handler);
+      const entries = mapGet(listeners, name);
+      if (entries) setDelete(entries, entry);
     };
   };
   Object.defineProperty(win, "__KOV_BRIDGE__", {

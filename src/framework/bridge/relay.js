@@ -73,7 +73,8 @@
         bound = Number(text);
         post(handler, nonce + " load").catch(() => {});
         for (const waited of waiting.splice(0)) forward(waited);
-      } else if (kind === "event") {
+      } else if (kind === "event" && of === nonce) {
+        // One sent to the document this one replaced is dropped.
         deliver("event " + text);
       }
     },
