@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/shell_open/shell_open.h"
-#include "lib/security/security.h"
+#include "shell/security/security.h"
 #include "recording_backend.h"
 
 namespace kov::framework::shell_open {
