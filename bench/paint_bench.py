@@ -50,7 +50,7 @@ def serve_page(dist):
 
 
 def contenders(build, page_address):
-    program = [os.path.join(build, "src", "main", "kovdesk")]
+    program = [os.path.join(build, "src", "startup", "kovdesk")]
     bare = [os.path.join(build, "bench", "bare_webview"), os.path.join(build, "dist")]
 
     def chromium(home):

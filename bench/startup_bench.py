@@ -31,7 +31,7 @@ def main():
     parser.add_argument("--runs", type=int, default=10)
     args = parser.parse_args()
 
-    program = [os.path.join(args.build, "src", "main", "kovdesk")]
+    program = [os.path.join(args.build, "src", "startup", "kovdesk")]
     bare = [os.path.join(args.build, "bench", "bare_webview"), os.path.join(args.build, "dist")]
     display = Display()
     server = StandIn(port=80).start()

@@ -18,10 +18,10 @@
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
 #include "fuzz_input.h"
-#include "lib/commands/dispatch_command.h"
-#include "lib/page_key/page_key.h"
-#include "lib/settings/app_settings.h"
 #include "recording_backend.h"
+#include "shell/commands/dispatch_command.h"
+#include "shell/page_key/page_key.h"
+#include "shell/settings/app_settings.h"
 
 namespace {
 

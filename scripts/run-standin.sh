@@ -23,7 +23,7 @@ done
 [[ -s $work/port ]] || { echo "the stand-in services did not start listening within 10 s" >&2; exit 1; }
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-  $build/src/main/kovdesk "$@"
+  $build/src/startup/kovdesk "$@"
   exit
 fi
 
@@ -38,5 +38,5 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   python3 tools/screen/launcher_painted.py --out "$1" --timeout 90 --pid $program || status=$?
   kill $program 2>/dev/null
   exit $status
-' "$build/src/main/kovdesk" "$shot" "$@"
+' "$build/src/startup/kovdesk" "$shot" "$@"
 echo "Screenshot of the launcher window: $shot"

@@ -189,4 +189,24 @@ void write_stdout(std::string_view bytes);
 // A modal error box with one OK button; returns once it has been closed.
 void show_error_box(std::string_view title, std::string_view text);
 
+// ---------------------------------------------------------------------------
+// The running system as pages may ask for it, and the immediate abnormal end
+
+// The system's name in the script API's forms: "linux" or "win32".
+std::string_view platform_name();
+// "Linux" or "Windows_NT".
+std::string_view system_type();
+// The kernel's release ("6.1.0-18-amd64"), or the Windows version as
+// "major.minor.build"; nothing when the system does not tell.
+std::optional<std::string> system_release();
+// The language the user's messages are shown in, as a BCP 47 tag ("de-AT");
+// nothing for the C locale or when the system does not tell.
+std::optional<std::string> user_locale();
+// The folder for temporary files; nothing when the system does not tell.
+std::optional<OsString> temp_folder();
+
+// Ends the process at once: no unwinding, no clean-up, no exit code 0 (abort
+// on POSIX, the fast-fail mechanism with FAST_FAIL_FATAL_APP_EXIT on Windows).
+[[noreturn]] void end_abnormally();
+
 }  // namespace kov::os

@@ -16,16 +16,16 @@ std::string escape_controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    auto decoded = decode_utf8(text, at);
-    char buffer[16];
+    const auto decoded = decode_utf8(text, at);
+    char escaped[16];
     if (!decoded.valid) {
-      std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned>(decoded.code_point) & 0xff);
-      out += buffer;
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", static_cast<unsigned>(decoded.code_point & 0xff));
+      out += escaped;
     } else if (is_control(decoded.code_point)) {
-      std::snprintf(buffer, sizeof buffer, "\\u{%x}", static_cast<unsigned>(decoded.code_point));
-      out += buffer;
+      std::snprintf(escaped, sizeof escaped, "\\u{%x}", static_cast<unsigned>(decoded.code_point));
+      out += escaped;
     } else {
-      out.append(text, at, decoded.units);
+      out.append(text.substr(at, decoded.units));
     }
     at += decoded.units;
   }

@@ -9,7 +9,7 @@ import unittest
 
 from harness import HERE, PAGE_KEY, EndToEnd, report_script, wait_for
 
-sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "lib", "settings"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "src", "shell", "settings"))
 from window_icon import rgba_16  # noqa: E402
 
 

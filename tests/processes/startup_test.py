@@ -214,7 +214,7 @@ class StartupCase(unittest.TestCase):
 
     def assert_reached_the_shell(self, finished):
         self.assertTrue(self.platform.ended_abnormally(finished), f"exit {finished.exit_code:#x}")
-        self.assertIn("thread 'main' panicked at src/lib/app/run_app.cpp:", finished.stderr)
+        self.assertIn("thread 'main' panicked at src/shell/app/run_app.cpp:", finished.stderr)
         self.assertIn(FAILURE, finished.stderr)
 
     def assert_stopped_by_the_box(self, finished):
@@ -223,7 +223,7 @@ class StartupCase(unittest.TestCase):
 
     def install_copy(self, with_runtime_probe):
         """A copy of the program in a folder of its own, optionally with the
-        test probe as the fixed runtime beside it."""
+        test probe as the bundled runtime beside it."""
         folder = self.path("install")
         os.makedirs(folder)
         exe = os.path.join(folder, self.platform.executable_name)

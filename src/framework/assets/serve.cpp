@@ -8,6 +8,8 @@
 #include <ostream>
 #include <utility>
 
+#include "text/escape_controls.h"
+
 namespace kov::framework::assets {
 
 namespace {
@@ -161,7 +163,9 @@ std::optional<Response> serve(const AssetTable& table, std::string_view content_
 
   const Asset* asset = table.find("/" + name);
   if (asset == nullptr) {
-    log << "Asset `" << name << "` not found; fallback to " << name << ".html" << std::endl;
+    // The name comes from the page: escaped, it cannot break or forge a line.
+    const std::string shown = text::escape_controls(name);
+    log << "Asset `" << shown << "` not found; fallback to " << shown << ".html" << std::endl;
     for (const std::string& fallback : {name + ".html", name + "/index.html", std::string("index.html")}) {
       if ((asset = table.find("/" + fallback)) != nullptr) break;
     }

@@ -92,7 +92,8 @@ std::string settle_text(std::uint64_t id, std::uint64_t error, const nlohmann::j
 // in the bridge's world. All three are valid UTF-8 without NUL (JSON is
 // written with invalid sequences replaced).
 //   begin   document: the new nonce; text: the message bound in bytes
-//   event   document: empty (every document); text: {"event":...,"payload":...}
+//   event   document: the nonce of the document it is sent to, which the
+//           relay of any other document drops; text: {"event":...,"payload":...}
 struct Delivery {
   std::string document;
   std::string kind;
@@ -100,8 +101,8 @@ struct Delivery {
 };
 
 Delivery begin_delivery(std::string document);
-// A page event with its payload's keys in order; nothing when its text
-// exceeds the delivery bound.
+// A page event with its payload's keys in order, its document still to be
+// filled in; nothing when its text exceeds the delivery bound.
 std::optional<Delivery> event_delivery(std::string_view event, const nlohmann::ordered_json& payload);
 
 }  // namespace kov::framework

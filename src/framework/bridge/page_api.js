@@ -50,12 +50,20 @@
 //   save({ title, defaultPath, filters })    resolves with a path or null
 // event
 //   listen(name, handler)                    resolves with a function that stops listening;
-//                                            handler receives { event, payload }
+//                                            handler receives { event, payload }; the
+//                                            document's own, ended by its next one
 //   emit(name, payload)
 // app       getName() getVersion() getFrameworkVersion() show() hide()
 // process   exit(code) relaunch()
 // os        platform() version() type() arch() tempDir() locale()
-// shell     open(url) execute(program, args)
+// shell
+//   open(url)                                with the system handler, if the
+//                                            shell-open pattern admits it
+//   execute(program, args)                   start a program (never allowed)
+//   write(pid, data)                         to a started program's standard input;
+//                                            data: text, or bytes (Uint8Array,
+//                                            ArrayBuffer or array)
+//   kill(pid)                                stop a started program
 // notification  isPermissionGranted() requestPermission() send({ title, body })
 (function () {
   "use strict";
@@ -65,16 +73,29 @@
   const own = window.__KOV_WINDOW__;
   delete window.__KOV_WINDOW__;
 
+  // Like the bridge's page script, this runs before any script of the page:
+  // the built-ins a call uses are taken now, so that nothing the page
+  // replaces later can keep its calls from going out or settling.
+  const uncurry = Function.prototype.bind.bind(Function.prototype.call);
+  const then = uncurry(Promise.prototype.then);
+  const ToString = String;
+  const arrayFrom = Array.from;
+  const CapturedArrayBuffer = ArrayBuffer;
+  const CapturedUint8Array = Uint8Array;
+  const isView = ArrayBuffer.isView;
+
   const api = bridge.call;
+  // Objects built by spreading, which defines properties where assigning
+  // would run a setter the page put on Object.prototype.
   const manage = (op, label, value) =>
-    api("Window", "manage", Object.assign({ op }, label === undefined ? {} : { label }, value === undefined ? {} : { value }));
+    api("Window", "manage", { op, ...(label === undefined ? {} : { label }), ...(value === undefined ? {} : { value }) });
   const ops = (names, make) => Object.fromEntries(names.map((name) => [name, make(name)]));
-  const bytes = (data) => Array.from(data instanceof ArrayBuffer ? new Uint8Array(data) : data);
+  const bytes = (data) => arrayFrom(data instanceof CapturedArrayBuffer ? new CapturedUint8Array(data) : data);
 
   const windowApi = Object.assign(
     {
       label: own && typeof own.label === "string" ? own.label : undefined,
-      create: (label, options) => api("Window", "createWebview", Object.assign({ label }, options)),
+      create: (label, options) => api("Window", "createWebview", { label, ...options }),
       requestUserAttention: (kind, label) => manage("requestUserAttention", label, kind === undefined ? null : kind),
       setIcon: (data, label) => manage("setIcon", label, bytes(data)),
     },
@@ -97,20 +118,24 @@
 
   const kov = {
     invoke: (cmd, args) => api(undefined, cmd, args),
-    invokeModule: (module, op, args) => api(String(module), String(op), args),
+    invokeModule: (module, op, args) => api(ToString(module), ToString(op), args),
     window: windowApi,
     dialog: {
-      message: (text, options) => api("Dialog", "messageDialog", Object.assign({ text }, options)),
-      ask: (text, options) => api("Dialog", "askDialog", Object.assign({ text }, options)),
-      confirm: (text, options) => api("Dialog", "confirmDialog", Object.assign({ text }, options)),
+      message: (text, options) => api("Dialog", "messageDialog", { text, ...options }),
+      ask: (text, options) => api("Dialog", "askDialog", { text, ...options }),
+      confirm: (text, options) => api("Dialog", "confirmDialog", { text, ...options }),
       open: (options) => api("Dialog", "openDialog", options),
       save: (options) => api("Dialog", "saveDialog", options),
     },
     event: {
       listen(name, handler) {
-        return api("Event", "listen", { event: name }).then(() => {
+        return then(api("Event", "listen", { event: name }), () => {
           const stop = bridge.listen(name, handler);
+          let stopped = false;
           return () => {
+            // Once only: the native side counts each listener of a name.
+            if (stopped) return Promise.resolve(null);
+            stopped = true;
             stop();
             return api("Event", "unlisten", { event: name });
           };
@@ -140,6 +165,10 @@
     shell: {
       open: (url) => api("Shell", "open", { path: url }),
       execute: (program, args) => api("Shell", "execute", { program, args: args || [] }),
+      // No program can be started, so both answer that none was.
+      write: (pid, data) =>
+        api("Shell", "stdinWrite", { pid, buffer: data instanceof CapturedArrayBuffer || isView(data) ? bytes(data) : data }),
+      kill: (pid) => api("Shell", "killChild", { pid }),
     },
     notification: {
       isPermissionGranted: () => api("Notification", "isPermissionGranted"),

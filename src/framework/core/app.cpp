@@ -15,6 +15,7 @@
 #include "framework/url/url.h"
 #include "os/os.h"
 #include "text/diagnostic.h"
+#include "text/escape_controls.h"
 
 namespace kov::framework {
 
@@ -118,6 +119,14 @@ void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
   });
 }
 
+std::optional<std::string> Invoke::listen_in_caller(std::string_view event) const {
+  return owner(*window_.core_)->listen_page(window_.core_, document_, event);
+}
+
+void Invoke::unlisten_in_caller(std::string_view event) const {
+  owner(*window_.core_)->unlisten_page(window_.core_, document_, event);
+}
+
 std::string describe_unexpected(const nlohmann::json& value) {
   using Type = nlohmann::json::value_t;
   switch (value.type()) {
@@ -165,8 +174,7 @@ bool App::manage_any(std::type_index type, std::any value) const { return core_-
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
 Result<void, Error> App::open_url(std::string_view url) const {
   // Checked here, so that no back end opens an address the pattern refuses.
-  std::optional<std::string> reason;
-  if (core_->settings.shell_open) reason = shell_open::check(*core_->settings.shell_open, url);
+  auto reason = shell_open::check(core_->settings.shell_open, url);
   if (!reason) reason = core_->platform->open_with_system(std::string(url));
   if (!reason) return {};
   return fail(make_error(ErrorKind::Shell, text::debug_text("failed to open: " + *reason)));
@@ -333,11 +341,18 @@ void AppCore::file_dialog(FileDialog dialog, FileDialogAnswer answer) {
 
 void AppCore::emit(std::string_view event, const nlohmann::ordered_json& ordered) {
   if (auto delivery = event_delivery(event, ordered)) {
+    // Decided on the loop when it is sent, against the document the window
+    // holds then; addressed to that document, so that the relay of one that
+    // replaced it meanwhile drops it.
+    auto shared = std::make_shared<const Delivery>(std::move(*delivery));
     for (const auto& window : windows())
-      window_op(window.core_, [delivery = *delivery](WindowCore& w) { owner(w)->platform->deliver(w, delivery); });
+      window_op(window.core_, [shared, event = std::string(event)](WindowCore& w) {
+        if (!w.listeners.listens(event)) return;
+        owner(w)->platform->deliver(w, Delivery{w.document().nonce, shared->kind, shared->text});
+      });
   } else {
-    std::cerr << "page event `" << event << "` not sent to the pages: larger than " << bounds::delivery_bytes
-              << " bytes\n";
+    std::cerr << "page event `" << text::escape_controls(event) << "` not sent to the pages: larger than "
+              << bounds::delivery_bytes << " bytes\n";
   }
   auto self = shared_from_this();
   on_loop([self, event = std::string(event), payload = nlohmann::json(ordered)] {
@@ -363,7 +378,25 @@ void AppCore::unlisten(ListenerId id) {
   std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
 }
 
+std::optional<std::string> AppCore::listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
+                                                std::string_view event) {
+  auto refusal = wait_on_loop<std::optional<std::string>>([&]() -> std::optional<std::string> {
+    if (document.empty()) return "the call comes from no document";
+    if (!window->alive || window->document().nonce != document) return "the calling document is no longer the window's";
+    return window->listeners.add(event);
+  });
+  return refusal ? *refusal : "the event loop has ended";
+}
+
+void AppCore::unlisten_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
+                            std::string_view event) {
+  window_op(window, [document, event = std::string(event)](WindowCore& w) {
+    if (!document.empty() && w.document().nonce == document) w.listeners.remove(event);
+  });
+}
+
 void AppCore::on_document_committed(const std::shared_ptr<WindowCore>& window, std::string address) {
+  window->listeners.clear();
   Document document{std::move(address), random_token()};
   window->set_document(document);
   platform->deliver(*window, begin_delivery(document.nonce));
@@ -398,7 +431,8 @@ void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::st
   const auto document = window->document();
   auto message = parse_page_message(text, document.nonce);
   if (auto* dropped = std::get_if<DroppedMessage>(&message)) {
-    std::cerr << "page message of window `" << window->label << "` dropped: " << dropped->reason << "\n";
+    std::cerr << "page message of window `" << text::escape_controls(window->label) << "` dropped: " << dropped->reason
+              << "\n";
   } else if (std::holds_alternative<LoadReport>(message)) {
     definition.page_load_(Window(window), PageLoad{document.address});
   } else if (auto* rejected = std::get_if<RejectedCall>(&message)) {

@@ -128,14 +128,17 @@ class Reply;
 // reaches the calling document only, never a later one.
 class Invoke {
  public:
+  // `document` is the nonce of the calling document; none for a call that
+  // names no document.
   Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
-         std::shared_ptr<Reply> reply)
+         std::shared_ptr<Reply> reply, std::string document = {})
       : window_(std::move(window)),
         command_(std::move(command)),
         args_(std::move(args)),
         callback_(callback),
         error_(error),
-        reply_(std::move(reply)) {}
+        reply_(std::move(reply)),
+        document_(std::move(document)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 
@@ -147,6 +150,13 @@ class Invoke {
   void resolve(const nlohmann::json& value);
   void reject(const nlohmann::json& value);
 
+  // The Event module's listen and unlisten: page events named `event`
+  // reach the calling document, and no other, until it has unlistened as
+  // often as it listened or has been replaced. The refusal text past the
+  // document's bounds, or when it has already gone.
+  std::optional<std::string> listen_in_caller(std::string_view event) const;
+  void unlisten_in_caller(std::string_view event) const;
+
  private:
   void settle(std::uint64_t id, const nlohmann::json& value);
 
@@ -156,6 +166,7 @@ class Invoke {
   std::uint64_t callback_;
   std::uint64_t error_;
   std::shared_ptr<Reply> reply_;
+  std::string document_;
   bool settled_ = false;
 };
 
@@ -242,8 +253,9 @@ class App {
   // The monitors as the window system has them.
   Monitors monitors() const;
 
-  // Sends a page event to every window and to the global listeners. The
-  // payload's keys reach the pages in the order written.
+  // Sends a page event to the documents that listen to it (through the
+  // Event module) and to the global listeners. The payload's keys reach the
+  // pages in the order written.
   void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
   // Native listener for a page event, called on the event loop.
   ListenerId listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const;
@@ -277,7 +289,7 @@ class Definition {
   void setup(SetupHook hook) { setup_ = std::move(hook); }
   void invoke_handler(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
 
-  // Assembles the application on this thread: sets the fixed-runtime folder,
+  // Assembles the application on this thread: sets the bundled-runtime folder,
   // creates the configured windows, calls the setup hook, starts the updater,
   // then runs the event loop. When the last window is gone the process exits
   // with 0, so this returns only an assembly error.

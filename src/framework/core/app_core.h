@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "framework/core/app.h"
+#include "framework/core/page_listeners.h"
 #include "framework/core/platform.h"
 #include "framework/runtime/thread_pool.h"
 
@@ -57,6 +58,10 @@ struct WindowCore {
   // with. Event loop only.
   bool committed = false;
   std::vector<std::string> early_scripts;
+  // The page events the current document listens to through accepted
+  // calls of the Event module; a new document starts with none. Event loop
+  // only.
+  PageListeners listeners;
 
  private:
   mutable std::mutex document_mutex;
@@ -99,7 +104,15 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void message_dialog(MessageDialog dialog, DialogAnswer answer);
   void file_dialog(FileDialog dialog, FileDialogAnswer answer);
 
+  // Delivers the event to the documents that listen to it, then to the
+  // native listeners.
   void emit(std::string_view event, const nlohmann::ordered_json& payload);
+  // The Event module's listen and unlisten for the window's document
+  // `document` (its nonce). Nothing is registered for a document that is no
+  // longer the window's current one; the refusal text says why.
+  std::optional<std::string> listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
+                                         std::string_view event);
+  void unlisten_page(const std::shared_ptr<WindowCore>& window, const std::string& document, std::string_view event);
   ListenerId listen(std::string event, std::function<void(const nlohmann::json&)> handler);
   void unlisten(ListenerId id);
 

@@ -11,7 +11,7 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
                 std::shared_ptr<Reply> reply) {
   std::string module = call.module.value_or("");
   Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
-                std::move(reply));
+                std::move(reply), document.nonce);
 
   auto address = url::Url::parse(document.address);
   if (!address) {

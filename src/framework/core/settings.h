@@ -70,8 +70,9 @@ struct Settings {
   std::vector<access::RemoteIpcGrant> remote_ipc;
   // Where refusals of page calls point the page's developer.
   access::RefusalDocs refusal_docs;
-  // Every address opened with the system handler must match it.
-  std::optional<shell_open::Pattern> shell_open;
+  // Every address opened with the system handler must match it; without a
+  // compiled pattern every address is refused.
+  shell_open::Pattern shell_open;
 
   // The pages served under the embedded-asset origin.
   const assets::AssetTable* assets = nullptr;

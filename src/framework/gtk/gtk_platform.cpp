@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "framework/access/access.h"
 #include "framework/assets/serve.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
@@ -37,21 +38,29 @@ std::string allow_origin(const std::string& initial_url, const std::string& orig
   return address ? address->origin() : "null";
 }
 
+void fail_request(WebKitURISchemeRequest* request, GIOErrorEnum code, const char* why) {
+  Handle<GError, g_error_free> error(g_error_new_literal(G_IO_ERROR, code, why));
+  webkit_uri_scheme_request_finish_error(request, error.get());
+}
+
 // The scheme's handler is registered on the window's own web context, which
 // may outlive the window: it holds the window weakly.
 void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto window = static_cast<std::weak_ptr<WindowCore>*>(data)->lock();
   auto app = window ? window->app.lock() : nullptr;
+  if (!app) return fail_request(request, G_IO_ERROR_CLOSED, "the window has closed");
   auto address = url::Url::parse(webkit_uri_scheme_request_get_uri(request));
+  auto origin = url::Url::parse(asset_origin(app->settings.asset_host));
+  // The scheme serves its own origin alone: under any other host or port
+  // there is no page, so that no address of the scheme but the origin's own
+  // ever holds a document of the program. The engine shows its error page.
+  if (!address || !origin || !access::is_local(*address, *origin))
+    return fail_request(request, G_IO_ERROR_NOT_FOUND, "There is no page at this address.");
   std::optional<assets::Response> response;
-  if (app && address && app->settings.assets)
+  if (app->settings.assets)
     response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
                              allow_origin(window->initial_url, asset_origin(app->settings.asset_host)), std::cerr);
-  if (!response) {
-    Handle<GError, g_error_free> error(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, "the asset cannot be read"));
-    webkit_uri_scheme_request_finish_error(request, error.get());
-    return;
-  }
+  if (!response) return fail_request(request, G_IO_ERROR_FAILED, "the asset cannot be read");
   auto size = response->body.size();
   GObjectPtr<GInputStream> body(
       g_memory_input_stream_new_from_data(g_memdup2(response->body.data(), size), static_cast<gssize>(size), g_free));

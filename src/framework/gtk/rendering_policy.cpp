@@ -3,10 +3,11 @@
 #include <X11/Xlib.h>
 #include <gdk/gdkx.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <string_view>
+
+#include "os/os.h"
 
 namespace kov::framework {
 
@@ -61,12 +62,18 @@ Compositing choose_compositing(const GraphicsFacts& facts) {
 }
 
 Compositing process_compositing() {
-  static const Compositing chosen = choose_compositing({
-      .override_value = std::getenv(compositing_override_variable),
-      .libgl_always_software = std::getenv("LIBGL_ALWAYS_SOFTWARE"),
-      .has_render_node = has_render_node,
-      .display_reaches_gpu = display_reaches_gpu,
-  });
+  static const Compositing chosen = [] {
+    // Through the OS layer, which serialises the environment with the
+    // threads that set variables; the values as Mesa sees them, any bytes.
+    const auto override_value = os::env(compositing_override_variable);
+    const auto libgl_always_software = os::env("LIBGL_ALWAYS_SOFTWARE");
+    return choose_compositing({
+        .override_value = override_value ? override_value->c_str() : nullptr,
+        .libgl_always_software = libgl_always_software ? libgl_always_software->c_str() : nullptr,
+        .has_render_node = has_render_node,
+        .display_reaches_gpu = display_reaches_gpu,
+    });
+  }();
   return chosen;
 }
 

@@ -1,6 +1,6 @@
-// Page events: a page emits them to every window and to the native
-// listeners. Listening needs no native state: events reach every page, and
-// the page script hands them to its own listeners.
+// Page events: a page emits them to the documents that listen to them and to
+// the native listeners. A document listens through accepted listen calls
+// only, so a page whose calls are refused never receives one.
 
 #include "framework/script_api/args.h"
 #include "framework/script_api/script_api.h"
@@ -19,6 +19,10 @@ void event_module(Invoke call) {
   if (command == "emit") {
     auto payload = call.args().contains("payload") ? call.args()["payload"] : nlohmann::json();
     call.app().emit(event, payload);
+  } else if (command == "listen") {
+    if (auto refusal = call.listen_in_caller(event)) return call.reject(*refusal);
+  } else {
+    call.unlisten_in_caller(event);
   }
   call.resolve(nullptr);
 }

@@ -10,15 +10,23 @@
 
 namespace kov::framework::shell_open {
 
+// A missing check must refuse, not pass: a pattern that is not compiled
+// (none given, or a build without the engine) matches no address.
 class Pattern {
  public:
+  // No pattern at all: refuses every address.
+  Pattern() = default;
+
   // nullopt when `text` is no valid regular expression. Defined where the
   // build has a regular-expression engine with the Unicode word class (ICU,
   // the Linux build only); KOV_HAS_SHELL_OPEN says so.
   static std::optional<Pattern> compile(std::string_view text);
+  // `text` kept for the refusal message only, for a build that cannot
+  // compile it: refuses every address.
+  static Pattern uncompiled(std::string_view text) { return Pattern(std::string(text), nullptr); }
 
   // Whether `address` holds a match; the pattern's own "^" ties it to the start.
-  bool matches(std::string_view address) const { return search_(address); }
+  bool matches(std::string_view address) const { return search_ && search_(address); }
   const std::string& text() const { return text_; }
 
  private:
@@ -26,7 +34,8 @@ class Pattern {
   Pattern(std::string text, Search search) : text_(std::move(text)), search_(std::move(search)) {}
 
   std::string text_;
-  // Holds the compiled pattern, immutable, shared by copies and threads.
+  // Holds the compiled pattern, immutable, shared by copies and threads;
+  // empty when not compiled.
   Search search_;
 };
 

@@ -9,7 +9,7 @@
 
 namespace kov::updater::events {
 
-// Sent to every page.
+// Sent to every page that listens to them.
 inline constexpr std::string_view status = "update-status";
 inline constexpr std::string_view progress = "update-progress";
 // Sent by a page to ask for one more check.

@@ -23,7 +23,7 @@ class UpdaterHost {
   // Shows a Yes/No question owned by the first window. `answer` gets true only
   // for Yes, on some thread, once.
   virtual void ask(const std::string& title, const std::string& text, std::function<void(bool)> answer) = 0;
-  // Sends a page event with a JSON payload to every window.
+  // Sends a page event with a JSON payload to every page that listens to it.
   virtual void emit(std::string_view event, const std::string& payload_json) = 0;
   // Calls `handler` for every global page event named `event`.
   virtual void listen(std::string_view event, std::function<void()> handler) = 0;

@@ -86,6 +86,12 @@ if (mode === "calls") {
   await kov.window.create("admin_window", {
     url: `http://localhost:${port}/granted`, title: "Granted console", width: 700, height: 500,
   });
+} else if (mode === "events") {
+  // The local page listens, then opens a console, which emits.
+  await kov.event.listen("news", (heard) => report(port, { kind: "main heard", heard }));
+  await kov.window.create("admin_window", {
+    url: `http://localhost:${port}/granted`, title: "Granted console", width: 700, height: 500,
+  });
 } else if (mode === "consoles") {
   // The launcher's road to the consoles, on the test's own console page.
   const console = (which) => `http://localhost:${port}/console?${which}`;

@@ -109,6 +109,23 @@ INSTANTIATE_TEST_SUITE_P(
              "Scope not defined for window `main` and URL `http://127.0.0.1:5173/`." + see},
         Case{"chat_window", "http://[::1]:80/", command, Route::Rejected,
              "Scope not defined for URL `http://[::1]/`." + see},
+        // Another host of the asset scheme is remote, and its opaque host is no domain name: not
+        // even "localhost" or a console's host is granted there.
+        Case{"chat_window", "kovapp://localhost/", command, Route::Rejected,
+             "Scope not defined for URL `kovapp://localhost/`." + see},
+        Case{"admin_window", "kovapp://manage.kovdesk.example/index.html", script_api, Route::Rejected,
+             "Scope not defined for URL `kovapp://manage.kovdesk.example/index.html`." + see},
+        Case{"main", "kovapp://localhost/", command, Route::Rejected,
+             "Scope not defined for window `main` and URL `kovapp://localhost/`." + see},
+        Case{"main", "kovapp://other.localhost/", command, Route::Rejected,
+             "Scope not defined for window `main` and URL `kovapp://other.localhost/`." + see},
+        // An opaque host is kept as written: another case or an escape is another host.
+        Case{"main", "kovapp://KOVDESK.localhost/", command, Route::Rejected,
+             "Scope not defined for window `main` and URL `kovapp://KOVDESK.localhost/`." + see},
+        Case{"main", "kovapp://kovdesk%2Elocalhost/", command, Route::Rejected,
+             "Scope not defined for window `main` and URL `kovapp://kovdesk%2Elocalhost/`." + see},
+        Case{"chat_window", "other://localhost:8080/", command, Route::Rejected,
+             "Scope not defined for URL `other://localhost:8080/`." + see},
         // Neither window nor domain.
         Case{"other", "https://evil.example/", command, Route::Rejected,
              "Scope not defined for window `other` and URL `https://evil.example/`." + see},

@@ -7,7 +7,7 @@
 
 #include "assets_fixture.h"
 #include "framework/assets/serve.h"
-#include "lib/security/security.h"
+#include "shell/security/security.h"
 
 namespace kov::framework::assets {
 namespace {
@@ -105,30 +105,37 @@ TEST_P(Serving, LooksUpAndFallsBack) {
   EXPECT_EQ(response->headers.back().value, "https://chat.kovdesk.example");
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixture, Serving,
-                         testing::Values(Request{"kovapp://app.localhost/assets/logo-Q1w2E3r4.png",
-                                                 "/assets/logo-Q1w2E3r4.png", "image/png", ""},
-                                         Request{"kovapp://app.localhost/assets/index-Zx9Yw8Vu.js?v=1#x",
-                                                 "/assets/index-Zx9Yw8Vu.js", "text/javascript", ""},
-                                         Request{"kovapp://app.localhost/assets/index-Aa1Bb2Cc.css",
-                                                 "/assets/index-Aa1Bb2Cc.css", "text/css", ""},
-                                         Request{"kovapp://app.localhost/vite.svg", "/vite.svg", "image/svg+xml", ""},
-                                         Request{"kovapp://app.localhost/vite.svg/", "/vite.svg", "image/svg+xml", ""},
-                                         Request{"kovapp://app.localhost/index.html", "/index.html", "text/html", ""},
-                                         Request{"kovapp://app.localhost", "/index.html", "text/html", ""},
-                                         Request{"kovapp://app.localhost/%61bout.html", "/about.html", "text/html", ""},
-                                         // Lookup order: the name, name.html, name/index.html, index.html.
-                                         Request{"kovapp://app.localhost/about", "/about.html", "text/html",
-                                                 "Asset `about` not found; fallback to about.html\n"},
-                                         Request{"kovapp://app.localhost/docs/", "/docs/index.html", "text/html",
-                                                 "Asset `docs` not found; fallback to docs.html\n"},
-                                         Request{"kovapp://app.localhost/assets/", "/index.html", "text/html",
-                                                 "Asset `assets` not found; fallback to assets.html\n"},
-                                         Request{"kovapp://app.localhost/login?next=/x", "/index.html", "text/html",
-                                                 "Asset `login` not found; fallback to login.html\n"},
-                                         Request{
-                                             "kovapp://app.localhost/a%20b%FF", "/index.html", "text/html",
-                                             "Asset `a b\xef\xbf\xbd` not found; fallback to a b\xef\xbf\xbd.html\n"}));
+INSTANTIATE_TEST_SUITE_P(
+    Fixture, Serving,
+    testing::Values(
+        Request{"kovapp://app.localhost/assets/logo-Q1w2E3r4.png", "/assets/logo-Q1w2E3r4.png", "image/png", ""},
+        Request{"kovapp://app.localhost/assets/index-Zx9Yw8Vu.js?v=1#x", "/assets/index-Zx9Yw8Vu.js", "text/javascript",
+                ""},
+        Request{"kovapp://app.localhost/assets/index-Aa1Bb2Cc.css", "/assets/index-Aa1Bb2Cc.css", "text/css", ""},
+        Request{"kovapp://app.localhost/vite.svg", "/vite.svg", "image/svg+xml", ""},
+        Request{"kovapp://app.localhost/vite.svg/", "/vite.svg", "image/svg+xml", ""},
+        Request{"kovapp://app.localhost/index.html", "/index.html", "text/html", ""},
+        Request{"kovapp://app.localhost", "/index.html", "text/html", ""},
+        Request{"kovapp://app.localhost/%61bout.html", "/about.html", "text/html", ""},
+        // Lookup order: the name, name.html, name/index.html, index.html.
+        Request{"kovapp://app.localhost/about", "/about.html", "text/html",
+                "Asset `about` not found; fallback to about.html\n"},
+        Request{"kovapp://app.localhost/docs/", "/docs/index.html", "text/html",
+                "Asset `docs` not found; fallback to docs.html\n"},
+        Request{"kovapp://app.localhost/assets/", "/index.html", "text/html",
+                "Asset `assets` not found; fallback to assets.html\n"},
+        Request{"kovapp://app.localhost/login?next=/x", "/index.html", "text/html",
+                "Asset `login` not found; fallback to login.html\n"},
+        Request{"kovapp://app.localhost/a%20b%FF", "/index.html", "text/html",
+                "Asset `a b\xef\xbf\xbd` not found; fallback to a b\xef\xbf\xbd.html\n"},
+        // A name from the page stays on one line: controls escaped (C1 as
+        // decoded code points), everything else byte for byte.
+        Request{"kovapp://app.localhost/%1B[31mx%0Afake line%0D%7F", "/index.html", "text/html",
+                "Asset `\\u{1b}[31mx\\u{a}fake line\\u{d}\\u{7f}` not found; "
+                "fallback to \\u{1b}[31mx\\u{a}fake line\\u{d}\\u{7f}.html\n"},
+        Request{"kovapp://app.localhost/%C2%9B2J%C2%A0%5Cu%7B1b%7D", "/index.html", "text/html",
+                "Asset `\\u{9b}2J\xc2\xa0\\u{1b}` not found; "
+                "fallback to \\u{9b}2J\xc2\xa0\\u{1b}.html\n"}));
 
 }  // namespace
 }  // namespace kov::framework::assets

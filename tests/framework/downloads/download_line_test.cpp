@@ -18,7 +18,7 @@ TEST(DownloadLine, NamesAddressChoiceAndOutcomeOnOneLine) {
        "failed: bad\x9b"
        "2J",
        "Download http://x/a\\u{d}\\u{a}Download http://x/b -> /etc/passwd: saved -> /h/\\u{1b}]0;t\\u{7}: "
-       "failed: bad\\x9B2J"},
+       "failed: bad\\x9b2J"},
   };
   for (const auto& c : cases) EXPECT_EQ(download_line(c.address, c.choice, c.outcome), c.line);
 }

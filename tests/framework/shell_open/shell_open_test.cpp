@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/security/security.h"
 #include "recording_backend.h"
+#include "shell/security/security.h"
 
 namespace kov::framework::shell_open {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "framework/core/app.h"
 #include "framework/updater/app_host.h"
-#include "lib/settings/update_settings.h"
+#include "shell/settings/update_settings.h"
 
 int main(int argc, char** argv) {
   using namespace kov;
