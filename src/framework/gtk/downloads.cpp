@@ -223,9 +223,9 @@ void end_downloads(WindowDownloads& desk) {
   desk.closed = true;
   g_signal_handlers_disconnect_matched(desk.context, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
                                        reinterpret_cast<gpointer>(on_download_started), nullptr);
-  // Its question closes with the window (and answers "cancelled"); what
-  // still runs ends here, its file removed, since the engine drops a closed
-  // window's downloads without a word.
+  // Its question closes with the window; what still runs ends here, its
+  // file removed and its line written, since the process may end with this
+  // window before the engine would report anything.
   auto running = std::move(desk.running);
   for (auto& download : running) {
     const Download& d = state_of(download.get());
