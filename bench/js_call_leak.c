@@ -1,0 +1,116 @@
+/* Where the engine's JavaScript calls keep memory: a bare WebKitGTK view makes
+ * N calls, each carrying a string of SIZE bytes, in one of several ways, and
+ * prints what the process's heap holds (glibc's in-use bytes) per call after
+ * the calls have run, against a warm-up round made the same way.
+ *
+ *   js_call_leak MODE [N [SIZE]]
+ *
+ * MODE: call-null    call_async_javascript_function, floating a{sv}, no callback
+ *       call-finish  the same with a callback that finishes the call
+ *       call-sunk    no callback, the a{sv} sunk by the caller and let go after
+ *       eval-null    evaluate_javascript of a script holding the string, no callback
+ *       eval-finish  the same with a callback that finishes the call */
+#include <malloc.h>
+#include <stdio.h>
+#include <string.h>
+#include <webkit2/webkit2.h>
+
+static WebKitWebView *view;
+static const char *mode;
+static char *payload;
+static int pending;
+
+static void finished(GObject *source, GAsyncResult *result, gpointer unused) {
+  (void)unused;
+  GError *error = NULL;
+  JSCValue *value = g_str_has_prefix(mode, "call")
+                        ? webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error)
+                        : webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
+  if (value) g_object_unref(value);
+  if (error) g_error_free(error);
+  pending--;
+}
+
+static void call_once(void) {
+  gboolean with_callback = g_str_has_suffix(mode, "finish");
+  GAsyncReadyCallback callback = with_callback ? finished : NULL;
+  if (with_callback) pending++;
+  if (g_str_has_prefix(mode, "call")) {
+    GVariantDict arguments;
+    g_variant_dict_init(&arguments, NULL);
+    g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(payload));
+    GVariant *packed = g_variant_dict_end(&arguments);
+    gboolean sunk = strcmp(mode, "call-sunk") == 0;
+    if (sunk) g_variant_ref_sink(packed);
+    webkit_web_view_call_async_javascript_function(view, "void text.length;", -1, packed, "bench", NULL, NULL,
+                                                   callback,
+                                                   NULL);
+    if (sunk) g_variant_unref(packed);
+  } else {
+    gchar *script = g_strdup_printf("void '%s'.length;", payload);
+    webkit_web_view_evaluate_javascript(view, script, -1, "bench", NULL, NULL, callback, NULL);
+    g_free(script);
+  }
+}
+
+/* Every call before this one has run once this one's answer is back. */
+static gboolean barrier_done;
+static void barrier_finished(GObject *source, GAsyncResult *result, gpointer unused) {
+  (void)unused;
+  JSCValue *value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, NULL);
+  if (value) g_object_unref(value);
+  barrier_done = TRUE;
+}
+static void settle(void) {
+  barrier_done = FALSE;
+  webkit_web_view_evaluate_javascript(view, "1", -1, "bench", NULL, NULL, barrier_finished, NULL);
+  while (!barrier_done || pending > 0) g_main_context_iteration(NULL, TRUE);
+  /* Let the idle work that follows the answers run too. */
+  for (int i = 0; i < 100; i++) g_main_context_iteration(NULL, FALSE);
+}
+
+static size_t in_use(void) {
+  malloc_trim(0);
+  return mallinfo2().uordblks;
+}
+
+static void run_calls(int n) {
+  for (int i = 0; i < n; i++) {
+    call_once();
+    if (i % 100 == 99) settle();
+  }
+  settle();
+}
+
+static gboolean loaded;
+static void on_load(WebKitWebView *unused, WebKitLoadEvent event, gpointer data) {
+  (void)unused;
+  (void)data;
+  if (event == WEBKIT_LOAD_FINISHED) loaded = TRUE;
+}
+
+int main(int argc, char **argv) {
+  if (argc < 2) return 2;
+  mode = argv[1];
+  int n = argc > 2 ? atoi(argv[2]) : 2000;
+  int size = argc > 3 ? atoi(argv[3]) : 10240;
+  gtk_init(&argc, &argv);
+  payload = g_malloc(size + 1);
+  memset(payload, 'x', size);
+  payload[size] = 0;
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  view = WEBKIT_WEB_VIEW(webkit_web_view_new());
+  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  gtk_widget_show_all(window);
+  webkit_web_view_load_html(view, "<title>leak</title>", "about:blank");
+  while (!loaded) g_main_context_iteration(NULL, TRUE);
+
+  run_calls(n / 4); /* warm-up: the engine's caches and pools fill here */
+  size_t before = in_use();
+  run_calls(n);
+  size_t after = in_use();
+  printf("%-12s calls %d payload %d: heap %+.1f KiB in all, %+.0f bytes per call\n", mode, n, size,
+         ((double)after - (double)before) / 1024, ((double)after - (double)before) / n);
+  return 0;
+}
