@@ -1,15 +1,18 @@
-/* Where the engine's JavaScript calls keep memory: a bare WebKitGTK view makes
- * N calls, each carrying a string of SIZE bytes, in one of several ways, and
- * prints what the process's heap holds (glibc's in-use bytes) per call after
- * the calls have run, against a warm-up round made the same way.
+/* What the engine keeps, apart from the program: a bare WebKitGTK view makes
+ * N JavaScript calls, each carrying a string of SIZE bytes, in one of several
+ * ways, or N windows are built and destroyed as the back end builds them;
+ * prints what the process's heap holds (glibc's in-use bytes) per operation
+ * afterwards, against a warm-up round made the same way.
  *
- *   js_call_leak MODE [N [SIZE]]
+ *   engine_residue MODE [N [SIZE]]
  *
  * MODE: call-null    call_async_javascript_function, floating a{sv}, no callback
  *       call-finish  the same with a callback that finishes the call
  *       call-sunk    no callback, the a{sv} sunk by the caller and let go after
  *       eval-null    evaluate_javascript of a script holding the string, no callback
- *       eval-finish  the same with a callback that finishes the call */
+ *       eval-finish  the same with a callback that finishes the call
+ *       window       a window whose view has a web context, website data and
+ *                    content manager of its own, loaded, then destroyed */
 #include <malloc.h>
 #include <stdio.h>
 #include <string.h>
@@ -42,8 +45,7 @@ static void call_once(void) {
     GVariant *packed = g_variant_dict_end(&arguments);
     gboolean sunk = strcmp(mode, "call-sunk") == 0;
     if (sunk) g_variant_ref_sink(packed);
-    webkit_web_view_call_async_javascript_function(view, "void text.length;", -1, packed, "bench", NULL, NULL,
-                                                   callback,
+    webkit_web_view_call_async_javascript_function(view, "void text.length;", -1, packed, "bench", NULL, NULL, callback,
                                                    NULL);
     if (sunk) g_variant_unref(packed);
   } else {
@@ -89,6 +91,44 @@ static void on_load(WebKitWebView *unused, WebKitLoadEvent event, gpointer data)
   if (event == WEBKIT_LOAD_FINISHED) loaded = TRUE;
 }
 
+/* A shown window with a loaded view, built as the back end builds one. */
+static GtkWidget *window_with_view(WebKitWebView **made) {
+  gchar *folder = g_dir_make_tmp("engine-residue-XXXXXX", NULL);
+  WebKitWebsiteDataManager *data =
+      webkit_website_data_manager_new("base-data-directory", folder, "base-cache-directory", folder, NULL);
+  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitUserContentManager *content = webkit_user_content_manager_new();
+  WebKitWebView *made_view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
+  g_object_unref(content);
+  g_object_unref(context);
+  g_object_unref(data);
+  g_free(folder);
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  g_signal_connect(made_view, "load-changed", G_CALLBACK(on_load), NULL);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(made_view));
+  gtk_widget_show_all(window);
+  loaded = FALSE;
+  webkit_web_view_load_html(made_view, "<title>leak</title>", "about:blank");
+  while (!loaded) g_main_context_iteration(NULL, TRUE);
+  *made = made_view;
+  return window;
+}
+
+static void run_windows(int n) {
+  for (int i = 0; i < n; i++) {
+    WebKitWebView *unused;
+    gtk_widget_destroy(window_with_view(&unused));
+    while (g_main_context_iteration(NULL, FALSE)) {
+    }
+  }
+}
+
+static void run(int n) {
+  if (strcmp(mode, "window") == 0) run_windows(n);
+  else run_calls(n);
+}
+
 int main(int argc, char **argv) {
   if (argc < 2) return 2;
   mode = argv[1];
@@ -98,19 +138,13 @@ int main(int argc, char **argv) {
   payload = g_malloc(size + 1);
   memset(payload, 'x', size);
   payload[size] = 0;
-  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-  view = WEBKIT_WEB_VIEW(webkit_web_view_new());
-  g_signal_connect(view, "load-changed", G_CALLBACK(on_load), NULL);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
-  gtk_widget_show_all(window);
-  webkit_web_view_load_html(view, "<title>leak</title>", "about:blank");
-  while (!loaded) g_main_context_iteration(NULL, TRUE);
+  window_with_view(&view);
 
-  run_calls(n / 4); /* warm-up: the engine's caches and pools fill here */
+  run(n / 4); /* warm-up: the engine's caches and pools fill here */
   size_t before = in_use();
-  run_calls(n);
+  run(n);
   size_t after = in_use();
-  printf("%-12s calls %d payload %d: heap %+.1f KiB in all, %+.0f bytes per call\n", mode, n, size,
+  printf("%-12s times %d payload %d: heap %+.1f KiB in all, %+.0f bytes each\n", mode, n, size,
          ((double)after - (double)before) / 1024, ((double)after - (double)before) / n);
   return 0;
 }
