@@ -5,9 +5,10 @@ each process's growth after a warm-up and, from isolated phases in a fresh
 program, the bytes each kind of operation leaves behind.
 
 The console (the probe's "admin_window" on "localhost") takes its work from
-the stand-in's /next. A round: windows created by label, retitled, resized,
-queried and closed; command calls with a 10 KiB argument; page events of
-10 KiB emitted to the page's own listener (each waited for until it has
+the stand-in's /next. A round: a window created by label, retitled,
+resized, queried and closed (every round unless told otherwise); command
+calls with a 10 KiB argument; page events of 10 KiB emitted to the page's
+own listener (each waited for until it has
 arrived); the page reloads itself every tenth round."""
 
 import argparse
@@ -161,7 +162,7 @@ def slope(points):
     return sum((t - mean_t) * (v - mean_v) for t, v in points) / spread * 3600 / MIB if spread else 0.0
 
 
-def soak(console, minutes, warmup, interval, size):
+def soak(console, minutes, warmup, interval, size, window_every):
     start = time.monotonic()
     samples = []  # (seconds, {pid: ...}, call times, emit times, rounds)
     rounds = 0
@@ -179,7 +180,8 @@ def soak(console, minutes, warmup, interval, size):
             next_sample += interval
             if now - start >= minutes * 60:
                 break
-        console.do("windows", n=1)
+        if rounds % window_every == 0:
+            console.do("windows", n=1)
         last["calls"] = console.do("calls", n=300, size=size)["calls"]
         last["emits"] = console.do("emits", n=300, size=size)["emits"]
         rounds += 1
@@ -188,7 +190,7 @@ def soak(console, minutes, warmup, interval, size):
 
     after = [s for s in samples if s[0] >= warmup * 60]
     print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows); slope after %.1f min warm-up"
-          % (rounds, samples[-1][0] / 60, rounds * 300, size, rounds * 300, rounds, warmup))
+          % (rounds, samples[-1][0] / 60, rounds * 300, size, rounds * 300, -(-rounds // window_every), warmup))
     print("%-28s %10s %10s %12s %12s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h", "growth"))
     # Processes there from the end of the warm-up to the end; those of the
     # windows come and go and count in the tree alone.
@@ -250,6 +252,7 @@ def main():
     parser.add_argument("--warmup", type=float, default=2, help="minutes before the slope is measured")
     parser.add_argument("--interval", type=float, default=30, help="seconds between samples")
     parser.add_argument("--size", type=int, default=10240, help="bytes of each event's payload and call argument")
+    parser.add_argument("--window-every", type=int, default=1, help="rounds from one window to the next")
     parser.add_argument("--count", type=int, default=2000, help="events and calls of each isolated phase")
     parser.add_argument("--windows", type=int, default=100, help="windows of the isolated phase")
     parser.add_argument("--skip-phases", action="store_true")
@@ -270,7 +273,7 @@ def main():
         if not args.skip_soak:
             console = Console(display, program, os.path.join(home, "soak"))
             try:
-                soak(console, args.minutes, args.warmup, args.interval, args.size)
+                soak(console, args.minutes, args.warmup, args.interval, args.size, args.window_every)
             finally:
                 console.close()
     finally:
