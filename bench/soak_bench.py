@@ -8,8 +8,8 @@ The console (the probe's "admin_window" on "localhost") takes its work from
 the stand-in's /next. A round: a window created by label, retitled,
 resized, queried and closed (every round unless told otherwise); command
 calls with a 10 KiB argument; page events of 10 KiB emitted to the page's
-own listener (each waited for until it has
-arrived); the page reloads itself every tenth round."""
+own listener (each waited for until it has arrived); the page reloads
+itself every tenth round."""
 
 import argparse
 import os
