@@ -40,7 +40,8 @@ const listening = k.event.listen("soak", () => { received++; });
 // Call times in milliseconds: median and 95th percentile.
 function times(list) {
   list.sort((a, b) => a - b);
-  return {median: list[list.length >> 1] || 0, p95: list[Math.floor(list.length * 0.95)] || 0};
+  const at = (share) => Math.round((list[Math.floor(list.length * share)] || 0) * 10) / 10;
+  return {median: at(0.5), p95: at(0.95)};
 }
 
 const work = {
