@@ -4,7 +4,7 @@ grows by a small fraction of that once the deliveries have arrived."""
 
 import os
 
-from harness import BOUND, EndToEnd
+from harness import BOUND, EndToEnd, wait_for
 from proc_memory import memory
 from test_local_page import PROBE
 
@@ -66,7 +66,20 @@ class EventMemory(EndToEnd):
         self.emit(320, size)
         before = self.main_memory()
         self.emit(1600, size)  # 100 MiB of payloads, each delivered to two pages
-        grown = self.main_memory() - before
-        # Keeping each event's payload would add at least 100 MiB.
-        self.assertLess(grown, 16 * MIB, "the main process kept %.1f MiB" % (grown / MIB))
+        # Keeping each delivery's payload would add 200 MiB. Deliveries to
+        # the other page may still be on their way once this page has its
+        # own, and a loaded machine lets them pile up (up to some 20 MiB seen
+        # under the sanitizers): they are given the time to arrive.
+        bound = 64 * MIB
+        grown = []
+
+        def settled():
+            grown.append(self.main_memory() - before)
+            return grown[-1] < bound
+
+        try:
+            wait_for(settled, "the main process's memory to settle", step=0.5)
+        except TimeoutError:
+            pass
+        self.assertLess(grown[-1], bound, "the main process kept %.1f MiB" % (grown[-1] / MIB))
         self.assertTrue(self.program.running())
