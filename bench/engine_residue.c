@@ -1,8 +1,9 @@
 /* What the engine keeps, apart from the program: a bare WebKitGTK view makes
  * N JavaScript calls, each carrying a string of SIZE bytes, in one of several
  * ways, or N windows are built and destroyed as the back end builds them;
- * prints what the process's heap holds (glibc's in-use bytes) per operation
- * afterwards, against a warm-up round made the same way.
+ * prints what the process's heap holds (glibc's in-use bytes) and what its
+ * web processes hold (USS) per operation afterwards, against a warm-up round
+ * made the same way.
  *
  *   engine_residue MODE [N [SIZE]]
  *
@@ -16,6 +17,7 @@
 #include <malloc.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 #include <webkit2/webkit2.h>
 
 static WebKitWebView *view;
@@ -69,6 +71,37 @@ static void settle(void) {
   while (!barrier_done || pending > 0) g_main_context_iteration(NULL, TRUE);
   /* Let the idle work that follows the answers run too. */
   for (int i = 0; i < 100; i++) g_main_context_iteration(NULL, FALSE);
+}
+
+/* The private memory (USS) of the web processes this process started. */
+static size_t web_processes_uss(void) {
+  size_t total = 0;
+  GDir *proc = g_dir_open("/proc", 0, NULL);
+  for (const char *entry; proc && (entry = g_dir_read_name(proc));) {
+    gchar *path = g_strdup_printf("/proc/%s/stat", entry);
+    gchar *stat = NULL;
+    if (g_file_get_contents(path, &stat, NULL, NULL) && strstr(stat, "(WebKitWebProces)")) {
+      const char *after = strrchr(stat, ')');
+      int parent = 0;
+      if (after && sscanf(after + 2, "%*c %d", &parent) == 1 && parent == getpid()) {
+        gchar *rollup_path = g_strdup_printf("/proc/%s/smaps_rollup", entry);
+        gchar *rollup = NULL;
+        if (g_file_get_contents(rollup_path, &rollup, NULL, NULL)) {
+          for (char *line = rollup; line && *line; line = strchr(line, '\n') ? strchr(line, '\n') + 1 : NULL) {
+            unsigned long kib;
+            if (sscanf(line, "Private_Clean: %lu kB", &kib) == 1 || sscanf(line, "Private_Dirty: %lu kB", &kib) == 1)
+              total += kib * 1024;
+          }
+        }
+        g_free(rollup);
+        g_free(rollup_path);
+      }
+    }
+    g_free(stat);
+    g_free(path);
+  }
+  if (proc) g_dir_close(proc);
+  return total;
 }
 
 static size_t in_use(void) {
@@ -141,10 +174,11 @@ int main(int argc, char **argv) {
   window_with_view(&view);
 
   run(n / 4); /* warm-up: the engine's caches and pools fill here */
-  size_t before = in_use();
+  size_t before = in_use(), web_before = web_processes_uss();
   run(n);
-  size_t after = in_use();
-  printf("%-12s times %d payload %d: heap %+.1f KiB in all, %+.0f bytes each\n", mode, n, size,
-         ((double)after - (double)before) / 1024, ((double)after - (double)before) / n);
+  size_t after = in_use(), web_after = web_processes_uss();
+  printf("%-12s times %d payload %d: heap %+.1f KiB in all, %+.0f bytes each; web processes %+.0f bytes each\n", mode,
+         n, size, ((double)after - (double)before) / 1024, ((double)after - (double)before) / n,
+         ((double)web_after - (double)web_before) / n);
   return 0;
 }
