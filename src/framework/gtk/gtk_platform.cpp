@@ -312,9 +312,14 @@ class GtkPlatform final : public Platform {
     g_variant_dict_insert_value(&arguments, "document", g_variant_new_string(delivery.document.c_str()));
     g_variant_dict_insert_value(&arguments, "kind", g_variant_new_string(delivery.kind.c_str()));
     g_variant_dict_insert_value(&arguments, "text", g_variant_new_string(delivery.text.c_str()));
+    // The engine borrows the arguments and never sinks a floating reference
+    // (WebKitGTK 2.50): left floating, every delivery's arguments, payload
+    // and all, would stay in memory for good. Sunk here, they go once the
+    // call holds what it needs of them.
+    Handle<GVariant, g_variant_unref> packed(g_variant_ref_sink(g_variant_dict_end(&arguments)));
     webkit_web_view_call_async_javascript_function(web_window(window).view, receive.data(),
-                                                   static_cast<gssize>(receive.size()), g_variant_dict_end(&arguments),
-                                                   bridge_world, nullptr, nullptr, nullptr, nullptr);
+                                                   static_cast<gssize>(receive.size()), packed.get(), bridge_world,
+                                                   nullptr, nullptr, nullptr, nullptr);
   }
 
   void message_dialog(const MessageDialog& dialog, WindowCore* parent, std::function<void(bool)> answer) override {
