@@ -6,6 +6,9 @@
 
 #include <curl/curl.h>
 
+#include "base/result.h"
+#include "framework/updater/update_error.h"
+
 namespace kov::updater {
 
 struct CurlLibrary {
@@ -23,8 +26,8 @@ struct CurlLibrary {
   decltype(&::curl_free) free;
 };
 
-// Opened and initialised on the first call; throws UpdateError when it
-// cannot be.
-const CurlLibrary& curl_library();
+// Opened and initialised on the first call that can; fails as Library when
+// it cannot be.
+Result<const CurlLibrary*, UpdateError> curl_library();
 
 }  // namespace kov::updater

@@ -4,6 +4,9 @@
 
 #include <zip.h>
 
+#include "base/result.h"
+#include "framework/updater/update_error.h"
+
 namespace kov::updater {
 
 struct ZipLibrary {
@@ -23,7 +26,7 @@ struct ZipLibrary {
   decltype(&::zip_fclose) fclose;
 };
 
-// Opened on the first call; throws UpdateError when it cannot be.
-const ZipLibrary& zip_library();
+// Opened on the first call that can; fails as Library when it cannot be.
+Result<const ZipLibrary*, UpdateError> zip_library();
 
 }  // namespace kov::updater
