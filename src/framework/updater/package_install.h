@@ -1,5 +1,6 @@
-// Downloading, verifying and installing an offered update.
 #pragma once
+
+// Downloading, verifying and installing an offered update.
 
 #include "base/result.h"
 #include "framework/updater/settings.h"

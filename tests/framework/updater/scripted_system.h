@@ -1,8 +1,9 @@
+#pragma once
+
 // A machine as the updater's system side sees it, for tests: which programs
 // start, what the waited-for ones answer, whether files move; every call is
 // recorded. Ending the process records the exit code and throws Exited, which
 // stands for the end: nothing after it runs.
-#pragma once
 
 #include <algorithm>
 #include <map>
