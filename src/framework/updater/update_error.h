@@ -1,10 +1,11 @@
 #pragma once
 
 // The updater's failures: one payload, a kind and the text that pages
-// receive in the update status event. Each text is built here, by the
-// factory of its failure; code that branches on a failure reads its kind. A
-// text not in its format is first a SyntaxError (syntax_error.h), which the
-// reader of that text turns into one of these.
+// receive in the update status event. Each kind's text takes its form here,
+// in its factory, from the detail that the place finding the failure knows;
+// code that branches on a failure reads its kind. A text not in its format
+// is first a SyntaxError (syntax_error.h), which the reader of that text
+// turns into one of these.
 
 #include <string>
 #include <string_view>
