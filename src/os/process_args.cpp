@@ -19,6 +19,6 @@ bool holds_nul(const Command& c) {
                      [](const auto& kv) { return has_nul(kv.first) || has_nul(kv.second); });
 }
 
-OsError nul_error() { return OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
+OsError nul_error() { return OsError::Message{text::OsErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
 
 }  // namespace kov::os

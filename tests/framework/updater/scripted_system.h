@@ -34,7 +34,7 @@ class ScriptedSystem final : public SystemHost {
   Result<void, text::OsError> start_process(const Command& c) override {
     log.push_back("start " + c.program);
     if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end())
-      return fail(text::OsError(text::OsError::Message{text::ErrorKind::NotFound, "not found"}));
+      return fail(text::OsError(text::OsError::Message{text::OsErrorKind::NotFound, "not found"}));
     started.push_back(c);
     return {};
   }
