@@ -139,6 +139,10 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   ThreadPool pool_;
 };
 
+// The application that owns the window: it outlives every window reference,
+// so its absence ends the process.
+std::shared_ptr<AppCore> owner(const WindowCore& window);
+
 // Routes one command call from a page: the access decision, the built-in
 // script API, the plugin prefix, then the application's dispatcher.
 // `document` is the calling document, the window's current one; `reply`
