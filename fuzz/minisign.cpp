@@ -1,5 +1,5 @@
 // Minisign signatures: any signature and public key file is accepted or
-// refused with UpdateError, and one that verifies no longer verifies once
+// refused with an error, and one that verifies no longer verifies once
 // the data changes. The input is the data, then U+0000 and the signature
 // file, then optionally U+0000 and the public key file (else a fixed key);
 // the files go in base64, as the manifest and the settings carry them.
@@ -9,7 +9,6 @@
 #include <span>
 
 #include "framework/updater/minisign.h"
-#include "framework/updater/update_error.h"
 #include "fuzz_input.h"
 
 namespace {
@@ -29,19 +28,16 @@ std::string base64(std::string_view bytes) {
 // The data in two pieces, as a download holds them.
 bool verifies(std::string_view data, const std::string& signature, const std::string& public_key) {
   using namespace kov::updater;
-  try {
-    const auto key = read_minisign_public_key(public_key);
-    const auto sig = read_minisign_signature(signature);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
-    const std::span<const unsigned char> pieces[] = {{bytes, data.size() / 2},
-                                                     {bytes + data.size() / 2, data.size() - data.size() / 2}};
-    Prehash prehash;
-    for (const auto& piece : pieces) prehash.update(piece);
-    verify_minisign(sig, key, pieces, prehash.finish());
-    return true;
-  } catch (const kov::updater::UpdateError&) {
-    return false;
-  }
+  const auto key = read_minisign_public_key(public_key);
+  const auto sig = read_minisign_signature(signature);
+  if (!key || !sig) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
+  const std::span<const unsigned char> pieces[] = {{bytes, data.size() / 2},
+                                                   {bytes + data.size() / 2, data.size() - data.size() / 2}};
+  auto prehash = Prehash::start();
+  if (!prehash) return false;
+  for (const auto& piece : pieces) prehash->update(piece);
+  return verify_minisign(*sig, *key, pieces, prehash->finish()).has_value();
 }
 
 }  // namespace

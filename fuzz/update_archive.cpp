@@ -1,4 +1,4 @@
-// Update packages: any bytes unpack or are refused with UpdateError, and
+// Update packages: any bytes unpack or are refused with an error, and
 // nothing is ever written beside the folder they unpack into. The bytes come
 // in two pieces, as a download holds them.
 
@@ -8,7 +8,6 @@
 #include <span>
 
 #include "framework/updater/package_archive.h"
-#include "framework/updater/update_error.h"
 #include "fuzz_input.h"
 
 namespace fs = std::filesystem;
@@ -26,12 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }();
   const fs::path folder = base / "package";
   fs::create_directory(folder);
-  try {
-    const std::span<const unsigned char> pieces[] = {{data, size / 2}, {data + size / 2, size - size / 2}};
-    updater::unpack_zip(pieces, folder);
-    (void)updater::find_installer(folder);
-  } catch (const updater::UpdateError&) {
-  }
+  const std::span<const unsigned char> pieces[] = {{data, size / 2}, {data + size / 2, size - size / 2}};
+  if (updater::unpack_zip(pieces, folder)) (void)updater::find_installer(folder);
   std::size_t beside = 0;
   for (const auto& entry : fs::directory_iterator(base)) beside += entry.path() != folder;
   fuzz::require(beside == 0, "nothing is written beside the package folder");

@@ -2,12 +2,21 @@
 
 // The one way every layer reports a failure: a Result holds either the value
 // or the error, never both and never neither. An error names its kind, for
-// the code that handles it, and its text, for the person or page that reads
-// it. Nothing is thrown across a module's boundary; a module that throws
-// inside itself turns what it catches into a Result before it answers.
+// the code that branches on it, and its text, for the person or page that
+// reads it. A module over a library that throws catches at that library's
+// edge and answers a Result; nothing of its own is thrown.
 //
 //   Result<Folder, OsError> open(...);   // return folder; / return fail(error);
 //   Result<void, OsError> remove(...);   // return {};     / return fail(error);
+//
+// KOV_TRY passes a failure up to the caller in one line, and otherwise gives
+// the value (nothing for Result<void, E>):
+//
+//   KOV_TRY(remove(x));
+//   auto folder = KOV_TRY(open(x));
+//
+// The enclosing function answers a Result whose error type can be made from
+// the tried one's.
 
 #include <optional>
 #include <string>
@@ -82,4 +91,24 @@ class [[nodiscard]] Result<void, E> {
   std::optional<E> error_;
 };
 
+namespace detail {
+
+template <class T, class E>
+T take_value(Result<T, E>&& result) {
+  return std::move(result).value();
+}
+template <class E>
+void take_value(Result<void, E>&&) {}
+
+}  // namespace detail
+
 }  // namespace kov
+
+// A GNU statement expression (gcc, clang): the one form that can both return
+// from the enclosing function and yield a value.
+#define KOV_TRY(...)                                                  \
+  __extension__({                                                     \
+    auto kov_tried = (__VA_ARGS__);                                   \
+    if (!kov_tried) return ::kov::fail(std::move(kov_tried).error()); \
+    ::kov::detail::take_value(std::move(kov_tried));                  \
+  })

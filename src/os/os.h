@@ -83,6 +83,10 @@ Result<void, OsError> replace_file(const OsString& from, const OsString& to);
 Result<void, OsError> remove_file(const OsString& path);
 // Removes a folder that is empty; fails for any other.
 Result<void, OsError> remove_dir(const OsString& path);
+// The system's folder for temporary files as the system names it, unchecked:
+// on Windows GetTempPathW's answer (empty when it fails); on POSIX TMPDIR
+// when it holds non-empty text, else /tmp.
+OsString temp_dir();
 
 // An open file, closed when the object ends. Not inherited by children.
 class File {
@@ -144,6 +148,13 @@ struct Command {
   std::vector<std::pair<std::string, OsString>> env{};
 };
 
+// The program to start for `program`: a name with a separator in it (either
+// one) as it is; a bare name ("schtasks", "powershell.exe") the first match
+// of the program search in the folders of PATH, on Windows with ".exe"
+// added to a name without an extension; the name itself when nothing
+// matches. The process starts below take programs by path only.
+OsString find_program(const OsString& program);
+
 // Starts the program with this process's environment and lets it run on its
 // own; its handles are released at once.
 Result<void, OsError> start_detached(const Command& command);
@@ -173,6 +184,10 @@ inline bool is_win7() {
   const auto v = windows_version();
   return v && v->major == 6 && v->minor == 1;
 }
+
+// True where programs and installers made for Windows (.exe, .msi) run: on
+// Windows.
+bool runs_windows_programs();
 
 // True when the universal C runtime can be loaded (always true off Windows).
 bool ucrt_present();

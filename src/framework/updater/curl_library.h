@@ -1,10 +1,14 @@
+#pragma once
+
 // The libcurl functions the HTTP client calls. libcurl brings a dozen
 // libraries (TLS, LDAP, SSH, RTMP) that only an update needs, seconds after
 // the start, so it is opened on the first request instead of with the
 // program.
-#pragma once
 
 #include <curl/curl.h>
+
+#include "base/result.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 
@@ -23,8 +27,8 @@ struct CurlLibrary {
   decltype(&::curl_free) free;
 };
 
-// Opened and initialised on the first call; throws UpdateError when it
-// cannot be.
-const CurlLibrary& curl_library();
+// Opened and initialised on the first call that can; fails as Library when
+// it cannot be.
+Result<const CurlLibrary*, UpdateError> curl_library();
 
 }  // namespace kov::updater

@@ -156,18 +156,17 @@ std::string duration_text(std::chrono::seconds duration) {
   return std::to_string(duration.count()) + (duration.count() == 1 ? " second" : " seconds");
 }
 
-// A failure's text: a failed read once a 2xx head has ended, else no answer.
-[[noreturn]] void fail(const Transfer& t, const std::string& text) {
-  if (t.body_due) throw BodyReadError(text);
-  throw NoResponse(text);
+// A failed read once a 2xx head has ended, else no answer.
+UpdateError transfer_failed(const Transfer& t, std::string text) {
+  return t.body_due ? errors::body_read_failed(std::move(text)) : errors::no_response(std::move(text));
 }
 
 }  // namespace
 
-HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
-  const CurlLibrary& curl = curl_library();
+Result<HttpHead, UpdateError> http_get(const HttpRequest& request, const BodySink& sink) {
+  const CurlLibrary& curl = *KOV_TRY(curl_library());
   const std::unique_ptr<CURL, decltype(curl.easy_cleanup)> handle(curl.easy_init(), curl.easy_cleanup);
-  if (!handle) throw NoResponse("failed to create an HTTP client");
+  if (!handle) return fail(errors::no_response("failed to create an HTTP client"));
   curl_slist* raw_headers = nullptr;
   for (const auto& header : request.headers) raw_headers = curl.slist_append(raw_headers, header.c_str());
   const std::unique_ptr<curl_slist, decltype(curl.slist_free_all)> headers(raw_headers, curl.slist_free_all);
@@ -200,28 +199,29 @@ HttpHead http_get(const HttpRequest& request, const BodySink& sink) {
     switch (t.stop) {
       case Stop::redirect: {
         if (redirects == max_redirects)
-          throw NoResponse("Maximum (" + std::to_string(max_redirects) + ") redirects followed");
+          return fail(errors::no_response("Maximum (" + std::to_string(max_redirects) + ") redirects followed"));
         auto next = resolve(curl, url, t.location);
-        if (!next) throw NoResponse("the redirect to '" + t.location + "' is not a URL");
+        if (!next) return fail(errors::no_response("the redirect to '" + t.location + "' is not a URL"));
         url = std::move(*next);
         continue;
       }
       case Stop::not_success:
         return t.head;
       case Stop::headers_too_large:
-        throw NoResponse("the response headers are larger than the limit of " + std::to_string(max_header_bytes) +
-                         " bytes");
+        return fail(errors::no_response("the response headers are larger than the limit of " +
+                                        std::to_string(max_header_bytes) + " bytes"));
       case Stop::body_too_large:
-        throw BodyReadError("the response body is larger than the limit of " + std::to_string(request.max_body_bytes) +
-                            " bytes");
+        return fail(errors::body_read_failed("the response body is larger than the limit of " +
+                                             std::to_string(request.max_body_bytes) + " bytes"));
       case Stop::stalled:
-        fail(t, "no data received for " + duration_text(request.stall_limit));
+        return fail(transfer_failed(t, "no data received for " + duration_text(request.stall_limit)));
       case Stop::sink_failed:
         std::rethrow_exception(t.sink_error);
       case Stop::none:
         break;
     }
-    if (result != CURLE_OK) fail(t, error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(result));
+    if (result != CURLE_OK)
+      return fail(transfer_failed(t, error_buffer[0] != '\0' ? error_buffer : curl.easy_strerror(result)));
     return t.head;
   }
 }

@@ -1,7 +1,8 @@
+#pragma once
+
 // HTTP GET for the updater (libcurl). The status decides before the body: only
 // the body of a 2xx answer is read, piece by piece, into the caller's hands;
 // redirects are followed as soon as their headers are in.
-#pragma once
 
 #include <chrono>
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "framework/updater/update_error.h"
 
 namespace kov::updater {
@@ -34,25 +36,17 @@ struct HttpHead {
   std::optional<std::uint64_t> content_length;  // as announced
 };
 
-// No answer at all: name resolution, connection, TLS, headers that never
-// ended, too many redirects.
-struct NoResponse : UpdateError {
-  using UpdateError::UpdateError;
-};
-
-// A 2xx answer whose body could not be read whole: it stalled, broke off or
-// is larger than the request's bound.
-struct BodyReadError : UpdateError {
-  using UpdateError::UpdateError;
-};
-
 // Gets each piece of a 2xx answer's body as it arrives, with the answer's
-// head. An exception thrown here ends the transfer and leaves http_get.
+// head. An exception thrown here (the sink's own, such as memory running
+// out) ends the transfer and leaves http_get as it is.
 using BodySink = std::function<void(std::span<const char> piece, const HttpHead& head)>;
 
-// Returns the final answer's head once the body of a 2xx answer has been
+// Answers the final answer's head once the body of a 2xx answer has been
 // read whole into `sink`; the body of any other answer is not read at all.
-// Throws NoResponse or BodyReadError with the client's text.
-HttpHead http_get(const HttpRequest& request, const BodySink& sink);
+// Fails with the client's text as NoResponse (name resolution, connection,
+// TLS, headers that never ended, too many redirects) or BodyRead (a 2xx
+// body that stalled, broke off or is larger than the request's bound); as
+// Library when libcurl cannot be opened.
+Result<HttpHead, UpdateError> http_get(const HttpRequest& request, const BodySink& sink);
 
 }  // namespace kov::updater

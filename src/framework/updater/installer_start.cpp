@@ -1,7 +1,5 @@
 #include "framework/updater/installer_start.h"
 
-#include "framework/updater/update_error.h"
-
 namespace kov::updater {
 namespace {
 
@@ -10,38 +8,49 @@ std::string file_name(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool succeeded(const Result<int, text::OsError>& exit_code) { return exit_code && *exit_code == 0; }
+
+// What became of the scheduled task: whether it installs the package, and
+// where the package lies from then on (the task expects it moved, also when
+// the task then fails).
+struct TaskRun {
+  bool installs;
+  std::string package;
+};
+
 // The scheduled task installs without an elevation prompt when the machine
-// has one for this program. Gives the package's path from here on: the task
-// expects it moved, also when the task then fails.
-bool run_scheduled_task(std::string& package, SystemHost& system) {
+// has one for this program.
+TaskRun run_scheduled_task(const std::string& package, SystemHost& system) {
   const auto executable = system.executable_path();
-  if (!executable) return false;
+  if (!executable) return {false, package};
   const std::string task = scheduled_task_name(file_name(*executable));
-  if (system.run_process(schtasks_query(task)) != 0) return false;
+  if (!succeeded(system.run_process(schtasks_query(task)))) return {false, package};
   const std::string moved = moved_package_path(system.temp_dir(), file_name(*executable));
-  if (!system.move_file(package, moved)) return false;
-  package = moved;
-  return system.run_process(schtasks_run(task)) == 0;
+  if (!system.move_file(package, moved)) return {false, package};
+  return {succeeded(system.run_process(schtasks_run(task))), moved};
 }
 
 }  // namespace
 
-void start_installer(const Installer& installer, bool with_elevated_task, const UpdaterConfig& config,
-                     SystemHost& system) {
+Result<void, UpdateError> start_installer(const Installer& installer, bool with_elevated_task,
+                                          const UpdaterConfig& config, SystemHost& system) {
   const auto system_root = system.environment("SYSTEMROOT");
   const std::string shell = install_shell(system_root);
   if (installer.kind == Installer::Kind::exe) {
     if (const auto started = system.start_process(exe_install_command(shell, installer.path, config)); !started) {
-      throw UpdateError("failed to start the installer '" + installer.path +
-                        "': " + text::plain_error(started.error()));
+      return fail(errors::installer_not_started(installer.path, started.error()));
     }
     system.exit_process(0);
-    return;
+    return {};
   }
   std::string package = installer.path;
-  if (with_elevated_task && run_scheduled_task(package, system)) {
-    system.exit_process(0);
-    return;
+  if (with_elevated_task) {
+    const TaskRun task = run_scheduled_task(package, system);
+    if (task.installs) {
+      system.exit_process(0);
+      return {};
+    }
+    package = task.package;
   }
   const auto executable = system.executable_path().value_or(std::string());
   if (!system.start_process(msi_install_command(shell, package, executable, config))) {
@@ -50,6 +59,7 @@ void start_installer(const Installer& installer, bool with_elevated_task, const 
     (void)system.start_process(msi_direct_command(system_root, package, config));
   }
   system.exit_process(0);
+  return {};
 }
 
 }  // namespace kov::updater

@@ -1,9 +1,12 @@
-// Starting an update's installer on Windows, which ends this process.
 #pragma once
+
+// Starting an update's installer on Windows, which ends this process.
 
 #include <string>
 
+#include "base/result.h"
 #include "framework/updater/settings.h"
+#include "framework/updater/update_error.h"
 #include "framework/updater/updater_host.h"
 
 namespace kov::updater {
@@ -15,9 +18,9 @@ struct Installer {
 };
 
 // Starts `installer` in the configured install mode and ends the process with
-// exit code 0. An installer program that cannot be started throws UpdateError
-// and the process goes on.
-void start_installer(const Installer& installer, bool with_elevated_task, const UpdaterConfig& config,
-                     SystemHost& system);
+// exit code 0. An installer program that cannot be started fails as
+// InstallerStart and the process goes on.
+Result<void, UpdateError> start_installer(const Installer& installer, bool with_elevated_task,
+                                          const UpdaterConfig& config, SystemHost& system);
 
 }  // namespace kov::updater

@@ -1,20 +1,15 @@
 #include "framework/updater/manifest.h"
 
-#include <stdexcept>
-
 #include <nlohmann/json.hpp>
 
 #include "framework/url/url.h"
 
 #include "framework/updater/rfc3339.h"
-#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {
 
 using nlohmann::json;
-
-[[noreturn]] void json_error(const std::string& message) { throw UpdateError("JSON error: " + message); }
 
 const char* type_name(const json& value) {
   switch (value.type()) {
@@ -35,8 +30,61 @@ const char* type_name(const json& value) {
   }
 }
 
-[[noreturn]] void wrong_type(const std::string& field, const char* expected, const json& found) {
-  json_error("invalid type for `" + field + "`: expected " + expected + ", found " + type_name(found));
+Failure<UpdateError> wrong_type(const std::string& field, const char* expected, const json& found) {
+  return fail(
+      errors::bad_manifest("invalid type for `" + field + "`: expected " + expected + ", found " + type_name(found)));
+}
+
+// Reads the text through without building anything, to the reader's first
+// error or the first opening nested deeper than the bound, whichever comes
+// first. The reader answers its errors here instead of throwing them, and
+// keeps its open arrays and objects on a stack of its own: the bound is for
+// the memory of the document built afterwards, not for the call stack.
+class Precheck final : public json::json_sax_t {
+ public:
+  std::optional<UpdateError> failure;
+
+  bool null() override { return true; }
+  bool boolean(bool) override { return true; }
+  bool number_integer(number_integer_t) override { return true; }
+  bool number_unsigned(number_unsigned_t) override { return true; }
+  bool number_float(number_float_t, const string_t&) override { return true; }
+  bool string(string_t&) override { return true; }
+  bool binary(binary_t&) override { return true; }
+  bool key(string_t&) override { return true; }
+  bool start_object(std::size_t) override { return open(); }
+  bool end_object() override { return close(); }
+  bool start_array(std::size_t) override { return open(); }
+  bool end_array() override { return close(); }
+  // Also a number beyond a double ("1e999"), with the reader's own message.
+  bool parse_error(std::size_t, const std::string&, const json::exception& error) override {
+    failure = errors::not_json(error.what());
+    return false;
+  }
+
+ private:
+  bool open() {
+    if (depth_ >= max_manifest_depth) {
+      failure =
+          errors::bad_manifest("the document nests deeper than " + std::to_string(max_manifest_depth) + " levels");
+      return false;
+    }
+    ++depth_;
+    return true;
+  }
+  bool close() {
+    --depth_;
+    return true;
+  }
+
+  int depth_ = 0;
+};
+
+Result<json, UpdateError> read_json(std::string_view text) {
+  Precheck precheck;
+  if (!json::sax_parse(text, &precheck)) return fail(std::move(*precheck.failure));
+  // Known to be a JSON document within the bound: the reader fails no more.
+  return json::parse(text, nullptr, /*allow_exceptions=*/false);
 }
 
 // The value under `key`, or nullptr when the key is absent.
@@ -46,121 +94,107 @@ const json* member(const json& object, const char* key) {
 }
 
 // Optional text: null counts as absent.
-std::optional<std::string> optional_text(const json& object, const char* key, const std::string& field) {
+Result<std::optional<std::string>, UpdateError> optional_text(const json& object, const char* key,
+                                                              const std::string& field) {
   const json* value = member(object, key);
-  if (value == nullptr || value->is_null()) return std::nullopt;
-  if (!value->is_string()) wrong_type(field, "a string", *value);
+  if (value == nullptr || value->is_null()) return std::optional<std::string>();
+  if (!value->is_string()) return wrong_type(field, "a string", *value);
+  return std::optional(value->get<std::string>());
+}
+
+Result<std::string, UpdateError> required_text(const json& object, const char* key, const std::string& field) {
+  const json* value = member(object, key);
+  if (value == nullptr) return fail(errors::bad_manifest("missing field `" + field + "`"));
+  if (!value->is_string()) return wrong_type(field, "a string", *value);
   return value->get<std::string>();
 }
 
-std::string required_text(const json& object, const char* key, const std::string& field) {
-  const json* value = member(object, key);
-  if (value == nullptr) json_error("missing field `" + field + "`");
-  if (!value->is_string()) wrong_type(field, "a string", *value);
-  return value->get<std::string>();
-}
-
-bool optional_flag(const json& object, const char* key, const std::string& field) {
+Result<bool, UpdateError> optional_flag(const json& object, const char* key, const std::string& field) {
   const json* value = member(object, key);
   if (value == nullptr) return false;
-  if (!value->is_boolean()) wrong_type(field, "true or false", *value);
+  if (!value->is_boolean()) return wrong_type(field, "true or false", *value);
   return value->get<bool>();
 }
 
 // Package addresses must be absolute URLs.
-void check_absolute_url(const std::string& url, const std::string& field) {
+Result<void, UpdateError> check_absolute_url(const std::string& url, const std::string& field) {
   if (const auto parsed = framework::url::Url::parse(url); !parsed) {
-    json_error("invalid value for `" + field + "`: " + std::string(framework::url::name(parsed.error())));
+    return fail(errors::bad_manifest("invalid value for `" + field +
+                                     "`: " + std::string(framework::url::name(parsed.error()))));
   }
+  return {};
 }
 
-std::optional<std::string> optional_url(const json& object, const char* key, const std::string& field) {
-  auto url = optional_text(object, key, field);
-  if (url) check_absolute_url(*url, field);
+Result<std::optional<std::string>, UpdateError> optional_url(const json& object, const char* key,
+                                                             const std::string& field) {
+  auto url = KOV_TRY(optional_text(object, key, field));
+  if (url) KOV_TRY(check_absolute_url(*url, field));
   return url;
 }
 
-PackageEntry read_platform_entry(const json& entry, const std::string& path) {
-  if (!entry.is_object()) wrong_type(path, "an object", entry);
+Result<PackageEntry, UpdateError> read_platform_entry(const json& entry, const std::string& path) {
+  if (!entry.is_object()) return wrong_type(path, "an object", entry);
   PackageEntry package;
-  package.url = required_text(entry, "url", path + ".url");
-  check_absolute_url(package.url, path + ".url");
-  package.signature = required_text(entry, "signature", path + ".signature");
-  package.with_elevated_task = optional_flag(entry, "with_elevated_task", path + ".with_elevated_task");
+  package.url = KOV_TRY(required_text(entry, "url", path + ".url"));
+  KOV_TRY(check_absolute_url(package.url, path + ".url"));
+  package.signature = KOV_TRY(required_text(entry, "signature", path + ".signature"));
+  package.with_elevated_task = KOV_TRY(optional_flag(entry, "with_elevated_task", path + ".with_elevated_task"));
   return package;
 }
 
-Version read_version(const json& document) {
+Result<Version, UpdateError> read_version(const json& document) {
   const char* key = document.contains("version") ? "version" : "name";
-  std::string text = required_text(document, key, "version");
+  const std::string text = KOV_TRY(required_text(document, key, "version"));
   const auto first_kept = text.find_first_not_of('v');
   auto version =
       parse_version(first_kept == std::string::npos ? std::string_view() : std::string_view(text).substr(first_kept));
-  if (!version) json_error(version.error().text);
+  if (!version) return fail(errors::bad_manifest(version.error().text));
   return std::move(version).value();
 }
 
-Manifest read_manifest(const json& document) {
-  if (!document.is_object()) wrong_type("manifest", "an object", document);
+Result<Manifest, UpdateError> read_manifest(const json& document) {
+  if (!document.is_object()) return wrong_type("manifest", "an object", document);
   Manifest manifest;
-  manifest.version = read_version(document);
-  manifest.notes = optional_text(document, "notes", "notes");
-  manifest.pub_date = optional_text(document, "pub_date", "pub_date");
+  manifest.version = KOV_TRY(read_version(document));
+  manifest.notes = KOV_TRY(optional_text(document, "notes", "notes"));
+  manifest.pub_date = KOV_TRY(optional_text(document, "pub_date", "pub_date"));
   if (manifest.pub_date) {
     if (auto checked = check_rfc3339(*manifest.pub_date); !checked)
-      json_error("invalid value for `pub_date`: " + checked.error().text);
+      return fail(errors::bad_manifest("invalid value for `pub_date`: " + checked.error().text));
   }
   // The single-platform keys are read in both forms; the per-platform form wins.
-  const auto url = optional_url(document, "url", "url");
-  const auto signature = optional_text(document, "signature", "signature");
-  const bool with_elevated_task = optional_flag(document, "with_elevated_task", "with_elevated_task");
+  const auto url = KOV_TRY(optional_url(document, "url", "url"));
+  const auto signature = KOV_TRY(optional_text(document, "signature", "signature"));
+  const bool with_elevated_task = KOV_TRY(optional_flag(document, "with_elevated_task", "with_elevated_task"));
 
   const json* platforms = member(document, "platforms");
   if (platforms != nullptr && !platforms->is_null()) {
-    if (!platforms->is_object()) wrong_type("platforms", "an object", *platforms);
+    if (!platforms->is_object()) return wrong_type("platforms", "an object", *platforms);
     PlatformEntries entries;
     for (const auto& [key, entry] : platforms->items()) {
-      entries.emplace(key, read_platform_entry(entry, "platforms." + key));
+      entries.emplace(key, KOV_TRY(read_platform_entry(entry, "platforms." + key)));
     }
     manifest.packages = std::move(entries);
     return manifest;
   }
-  if (!url) json_error("the `url` field was not set on the updater response");
-  if (!signature) json_error("the `signature` field was not set on the updater response");
+  if (!url) return fail(errors::bad_manifest("the `url` field was not set on the updater response"));
+  if (!signature) return fail(errors::bad_manifest("the `signature` field was not set on the updater response"));
   manifest.packages = PackageEntry{*url, *signature, with_elevated_task};
   return manifest;
 }
 
 }  // namespace
 
-Manifest parse_manifest(std::string_view text) {
-  // The reader keeps its open arrays and objects on a stack of its own, so the
-  // bound is for memory, not for the call stack.
-  const json::parser_callback_t refuse_deep = [](int depth, json::parse_event_t event, json&) {
-    if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) &&
-        depth >= max_manifest_depth) {
-      json_error("the document nests deeper than " + std::to_string(max_manifest_depth) + " levels");
-    }
-    return true;
-  };
-  json document;
-  try {
-    document = json::parse(text, refuse_deep);
-  } catch (const json::parse_error& e) {
-    throw NotJson(e.what());
-  } catch (const json::out_of_range& e) {  // a number beyond a double ("1e999")
-    throw NotJson(e.what());
-  }
+Result<Manifest, UpdateError> parse_manifest(std::string_view text) {
+  const json document = KOV_TRY(read_json(text));
   return read_manifest(document);
 }
 
-const PackageEntry& select_package(const Manifest& manifest, std::string_view platform) {
+Result<PackageEntry, UpdateError> select_package(const Manifest& manifest, std::string_view platform) {
   if (const auto* single = std::get_if<PackageEntry>(&manifest.packages)) return *single;
   const auto& entries = std::get<PlatformEntries>(manifest.packages);
   const auto it = entries.find(platform);
-  if (it == entries.end()) {
-    throw UpdateError("the platform `" + std::string(platform) + "` was not found on the response `platforms` object");
-  }
+  if (it == entries.end()) return fail(errors::no_platform_package(platform));
   return it->second;
 }
 

@@ -1,5 +1,6 @@
-// The update manifest: the JSON document at an update endpoint.
 #pragma once
+
+// The update manifest: the JSON document at an update endpoint.
 
 #include <cstddef>
 #include <map>
@@ -8,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/result.h"
 #include "framework/updater/update_error.h"
 #include "framework/updater/version.h"
 
@@ -40,18 +42,13 @@ inline constexpr std::size_t max_manifest_bytes = std::size_t{1} << 20;
 // The manifest itself nests 3 levels deep.
 inline constexpr int max_manifest_depth = 32;
 
-// The text is not a JSON document; the reader's message.
-struct NotJson : UpdateError {
-  using UpdateError::UpdateError;
-};
-
-// Reads a manifest from its text. Throws NotJson, or UpdateError with a text
-// beginning "JSON error: " for a document of the wrong shape or one nested
+// Reads a manifest from its text. Fails as NotJson with the JSON reader's
+// message, or as BadManifest for a document of the wrong shape or one nested
 // deeper than max_manifest_depth.
-Manifest parse_manifest(std::string_view text);
+Result<Manifest, UpdateError> parse_manifest(std::string_view text);
 
-// The package for `platform`; throws UpdateError when the per-platform form
-// has no entry for it.
-const PackageEntry& select_package(const Manifest& manifest, std::string_view platform);
+// The package for `platform`; fails as NoPlatformPackage when the
+// per-platform form has no entry for it.
+Result<PackageEntry, UpdateError> select_package(const Manifest& manifest, std::string_view platform);
 
 }  // namespace kov::updater

@@ -4,8 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,48 +18,36 @@ using Bytes = std::vector<unsigned char>;
 static_assert(ed25519_key_size == crypto_sign_PUBLICKEYBYTES && ed25519_signature_size == crypto_sign_BYTES);
 static_assert(std::tuple_size_v<Blake2b512> == crypto_generichash_BYTES_MAX);
 
-[[noreturn]] void verify_error(const char* message) {
-  throw UpdateError(std::string("Verify signature error: ") + message);
-}
-[[noreturn]] void invalid_encoding() { verify_error("Invalid encoding in minisign data"); }
-[[noreturn]] void unsupported_algorithm() {
-  verify_error("This signature algorithm is not supported by this implementation");
+constexpr const char* invalid_encoding = "Invalid encoding in minisign data";
+constexpr const char* unsupported_algorithm = "This signature algorithm is not supported by this implementation";
+
+// Safe to call again and from any thread; it sets the library up once.
+Result<void, UpdateError> init_sodium() {
+  if (sodium_init() < 0) return fail(errors::library_not_initialised("signature library"));
+  return {};
 }
 
-void init_sodium_once() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    if (sodium_init() < 0) throw UpdateError("failed to initialise the signature library");
-  });
-}
-
-// Standard base64 with padding; nullopt with a message when it is not.
-std::optional<Bytes> decode_base64(std::string_view text, std::string* message = nullptr) {
+// Standard base64 with padding; the error names where it is not.
+Result<Bytes, UpdateError> decode_base64(std::string_view text) {
   Bytes out(text.size() / 4 * 3 + 3);
   std::size_t length = 0;
   const char* end = nullptr;
   const int rc = sodium_base642bin(out.data(), out.size(), text.data(), text.size(), nullptr, &length, &end,
                                    sodium_base64_VARIANT_ORIGINAL);
   if (rc != 0 || end != text.data() + text.size()) {
-    if (message) {
-      const std::size_t offset = end ? static_cast<std::size_t>(end - text.data()) : 0;
-      *message =
-          offset < text.size() ? "invalid base64 symbol at offset " + std::to_string(offset) : "invalid base64 length";
-    }
-    return std::nullopt;
+    const std::size_t offset = end ? static_cast<std::size_t>(end - text.data()) : 0;
+    return fail(errors::signature_not_base64(
+        offset < text.size() ? "invalid base64 symbol at offset " + std::to_string(offset) : "invalid base64 length"));
   }
   out.resize(length);
   return out;
 }
 
-// Base64 of the outer texts: their failure has its own prefix.
-std::string decode_outer(std::string_view text, const char* what) {
-  std::string message;
-  const auto bytes = decode_base64(text, &message);
-  if (!bytes) throw UpdateError("Signature decoding error: " + message);
-  std::string decoded(bytes->begin(), bytes->end());
-  if (!text::is_valid_utf8(decoded))
-    throw UpdateError(std::string("the update ") + what + " cannot be decoded as UTF-8 text");
+// The outer base64 texts hold UTF-8 text.
+Result<std::string, UpdateError> decode_outer(std::string_view text, const char* what) {
+  const Bytes bytes = KOV_TRY(decode_base64(text));
+  std::string decoded(bytes.begin(), bytes.end());
+  if (!text::is_valid_utf8(decoded)) return fail(errors::signature_not_text(what));
   return decoded;
 }
 
@@ -84,10 +70,11 @@ std::string_view trimmed(std::string_view s) {
   return s;
 }
 
-Bytes decode_record(std::string_view line, std::size_t size) {
-  const auto bytes = decode_base64(trimmed(line));
-  if (!bytes || bytes->size() != size) invalid_encoding();
-  return *bytes;
+// A record inside the text: any failure is the text's encoding.
+Result<Bytes, UpdateError> decode_record(std::string_view line, std::size_t size) {
+  auto bytes = decode_base64(trimmed(line));
+  if (!bytes || bytes->size() != size) return fail(errors::bad_signature(invalid_encoding));
+  return std::move(bytes).value();
 }
 
 bool holds(const unsigned char* signature, const unsigned char* message, std::size_t size,
@@ -111,13 +98,13 @@ bool holds_over_pieces(const MinisignSignature& sig, const MinisignPublicKey& ke
 }  // namespace
 
 // Line 2 of a public key file: "Ed", key id, Ed25519 key.
-MinisignPublicKey read_minisign_public_key(std::string_view base64_text) {
-  init_sodium_once();
-  const std::string text = decode_outer(base64_text, "public key");
+Result<MinisignPublicKey, UpdateError> read_minisign_public_key(std::string_view base64_text) {
+  KOV_TRY(init_sodium());
+  const std::string text = KOV_TRY(decode_outer(base64_text, "public key"));
   const auto lines = lines_of(text);
-  if (lines.size() < 2) invalid_encoding();
-  const Bytes record = decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_PUBLICKEYBYTES);
-  if (record[0] != 'E' || record[1] != 'd') unsupported_algorithm();
+  if (lines.size() < 2) return fail(errors::bad_signature(invalid_encoding));
+  const Bytes record = KOV_TRY(decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_PUBLICKEYBYTES));
+  if (record[0] != 'E' || record[1] != 'd') return fail(errors::bad_signature(unsupported_algorithm));
   MinisignPublicKey key;
   std::copy_n(record.begin() + 2, minisign_key_id_size, key.key_id.begin());
   std::copy_n(record.begin() + 2 + minisign_key_id_size, key.key.size(), key.key.begin());
@@ -126,28 +113,28 @@ MinisignPublicKey read_minisign_public_key(std::string_view base64_text) {
 
 // A signature file: untrusted comment, signature record, trusted comment,
 // global signature.
-MinisignSignature read_minisign_signature(std::string_view base64_text) {
+Result<MinisignSignature, UpdateError> read_minisign_signature(std::string_view base64_text) {
   constexpr std::string_view untrusted_prefix = "untrusted comment: ";
   constexpr std::string_view trusted_prefix = "trusted comment: ";
-  init_sodium_once();
-  const std::string text = decode_outer(base64_text, "signature");
+  KOV_TRY(init_sodium());
+  const std::string text = KOV_TRY(decode_outer(base64_text, "signature"));
   const auto lines = lines_of(text);
   if (lines.size() < 4 || !lines[0].starts_with(untrusted_prefix) || !lines[2].starts_with(trusted_prefix)) {
-    invalid_encoding();
+    return fail(errors::bad_signature(invalid_encoding));
   }
-  const Bytes record = decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_BYTES);
+  const Bytes record = KOV_TRY(decode_record(lines[1], 2 + minisign_key_id_size + crypto_sign_BYTES));
   MinisignSignature sig;
   if (record[0] == 'E' && record[1] == 'D') {
     sig.prehashed = true;
   } else if (record[0] == 'E' && record[1] == 'd') {
     sig.prehashed = false;
   } else {
-    unsupported_algorithm();
+    return fail(errors::bad_signature(unsupported_algorithm));
   }
   std::copy_n(record.begin() + 2, minisign_key_id_size, sig.key_id.begin());
   std::copy_n(record.begin() + 2 + minisign_key_id_size, sig.signature.size(), sig.signature.begin());
   sig.trusted_comment = lines[2].substr(trusted_prefix.size());
-  const Bytes global = decode_record(lines[3], crypto_sign_BYTES);
+  const Bytes global = KOV_TRY(decode_record(lines[3], crypto_sign_BYTES));
   std::copy(global.begin(), global.end(), sig.global_signature.begin());
   return sig;
 }
@@ -156,11 +143,16 @@ struct Prehash::State {
   crypto_generichash_state state;
 };
 
-Prehash::Prehash() : state_(std::make_unique<State>()) {
-  init_sodium_once();
-  crypto_generichash_init(&state_->state, nullptr, 0, crypto_generichash_BYTES_MAX);
+Result<Prehash, UpdateError> Prehash::start() {
+  KOV_TRY(init_sodium());
+  Prehash prehash;
+  crypto_generichash_init(&prehash.state_->state, nullptr, 0, crypto_generichash_BYTES_MAX);
+  return prehash;
 }
 
+Prehash::Prehash() : state_(std::make_unique<State>()) {}
+Prehash::Prehash(Prehash&&) noexcept = default;
+Prehash& Prehash::operator=(Prehash&&) noexcept = default;
 Prehash::~Prehash() = default;
 
 void Prehash::update(std::span<const unsigned char> piece) {
@@ -173,16 +165,19 @@ Blake2b512 Prehash::finish() {
   return hash;
 }
 
-void verify_minisign(const MinisignSignature& sig, const MinisignPublicKey& key, Pieces data,
-                     const Blake2b512& prehash) {
-  if (sig.key_id != key.key_id) verify_error("The signature was created with a different key than the one provided");
+Result<void, UpdateError> verify_minisign(const MinisignSignature& sig, const MinisignPublicKey& key, Pieces data,
+                                          const Blake2b512& prehash) {
+  if (sig.key_id != key.key_id) {
+    return fail(errors::bad_signature("The signature was created with a different key than the one provided"));
+  }
   const bool valid = sig.prehashed ? holds(sig.signature.data(), prehash.data(), prehash.size(), key)
                                    : holds_over_pieces(sig, key, data);
   Bytes global_message(sig.signature.begin(), sig.signature.end());
   global_message.insert(global_message.end(), sig.trusted_comment.begin(), sig.trusted_comment.end());
   if (!valid || !holds(sig.global_signature.data(), global_message.data(), global_message.size(), key)) {
-    verify_error("The signature verification failed");
+    return fail(errors::bad_signature("The signature verification failed"));
   }
+  return {};
 }
 
 }  // namespace kov::updater

@@ -1,7 +1,8 @@
+#pragma once
+
 // Minisign signatures: reading the key and signature files, and verifying
 // (Ed25519; BLAKE2b-512 prehashed "ED" and the older "Ed" over the data
 // itself) over data held in pieces.
-#pragma once
 
 #include <array>
 #include <cstddef>
@@ -9,6 +10,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "base/result.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 
@@ -29,10 +33,9 @@ struct MinisignSignature {
   std::array<unsigned char, ed25519_signature_size> global_signature;
 };
 
-// Each reads the base64 of a minisign file and throws UpdateError saying why
-// it cannot.
-MinisignPublicKey read_minisign_public_key(std::string_view base64_text);
-MinisignSignature read_minisign_signature(std::string_view base64_text);
+// Each reads the base64 of a minisign file, or fails saying why it cannot.
+Result<MinisignPublicKey, UpdateError> read_minisign_public_key(std::string_view base64_text);
+Result<MinisignSignature, UpdateError> read_minisign_signature(std::string_view base64_text);
 
 using Blake2b512 = std::array<unsigned char, 64>;
 
@@ -40,12 +43,16 @@ using Blake2b512 = std::array<unsigned char, 64>;
 // arrives.
 class Prehash {
  public:
-  Prehash();
+  // Fails as Library when the signature library cannot be set up.
+  static Result<Prehash, UpdateError> start();
+  Prehash(Prehash&&) noexcept;
+  Prehash& operator=(Prehash&&) noexcept;
   ~Prehash();
   void update(std::span<const unsigned char> piece);
   Blake2b512 finish();
 
  private:
+  Prehash();
   struct State;
   std::unique_ptr<State> state_;
 };
@@ -53,9 +60,9 @@ class Prehash {
 using Pieces = std::span<const std::span<const unsigned char>>;
 
 // Checks that `data` (its pieces in order, whose Prehash is `prehash`)
-// carries `signature` made with the secret key of `key`. Throws UpdateError
-// saying why not.
-void verify_minisign(const MinisignSignature& signature, const MinisignPublicKey& key, Pieces data,
-                     const Blake2b512& prehash);
+// carries `signature` made with the secret key of `key`, or fails saying why
+// not.
+Result<void, UpdateError> verify_minisign(const MinisignSignature& signature, const MinisignPublicKey& key, Pieces data,
+                                          const Blake2b512& prehash);
 
 }  // namespace kov::updater

@@ -1,5 +1,6 @@
-// The system side of the updater on the OS layer.
 #pragma once
+
+// The system side of the updater on the OS layer.
 
 #include <string>
 #include <vector>
@@ -14,10 +15,10 @@ class OsSystemHost final : public SystemHost {
   explicit OsSystemHost(std::vector<std::string> arguments) : arguments_(std::move(arguments)) {}
 
   Result<void, text::OsError> start_process(const Command& command) override;
-  std::optional<int> run_process(const Command& command) override;
-  bool move_file(const std::string& from, const std::string& to) override;
+  Result<int, text::OsError> run_process(const Command& command) override;
+  Result<void, text::OsError> move_file(const std::string& from, const std::string& to) override;
   std::optional<std::string> environment(const std::string& name) override;
-  std::optional<std::string> executable_path() override;
+  Result<std::string, text::OsError> executable_path() override;
   std::vector<std::string> arguments() override { return arguments_; }
   std::string temp_dir() override;
   void exit_process(int code) override;

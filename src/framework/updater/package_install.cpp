@@ -8,7 +8,6 @@
 #include "framework/updater/minisign.h"
 #include "framework/updater/package_archive.h"
 #include "framework/updater/piece_buffer.h"
-#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 namespace {
@@ -19,8 +18,8 @@ struct Download {
   Blake2b512 prehash;
 };
 
-Download download(const std::string& url, const std::string& user_agent, const TransferLimits& limits,
-                  UpdaterHost& host) {
+Result<Download, UpdateError> download(const std::string& url, const std::string& user_agent,
+                                       const TransferLimits& limits, UpdaterHost& host) {
   HttpRequest request;
   request.url = url;
   request.headers = {"Accept: application/octet-stream", "User-Agent: " + user_agent};
@@ -28,17 +27,15 @@ Download download(const std::string& url, const std::string& user_agent, const T
   request.stall_limit = limits.stall;
   request.max_body_bytes = limits.max_package_bytes;
   Download result;
-  Prehash prehash;
-  const HttpHead head = http_get(request, [&](std::span<const char> piece, const HttpHead& head) {
+  Prehash prehash = KOV_TRY(Prehash::start());
+  const HttpHead head = KOV_TRY(http_get(request, [&](std::span<const char> piece, const HttpHead& head) {
     // The client has refused an announced length above the bound.
     if (result.package.size() == 0 && head.content_length) result.package.reserve(*head.content_length);
     result.package.append(piece);
     prehash.update({reinterpret_cast<const unsigned char*>(piece.data()), piece.size()});
     host.emit(events::progress, events::progress_payload(piece.size(), head.content_length));
-  });
-  if (!is_success(head.status)) {
-    throw UpdateError("Network error: Download request failed with status: " + status_text(head.status));
-  }
+  }));
+  if (!is_success(head.status)) return fail(errors::download_refused(head.status));
   host.emit(events::status, events::status_payload(events::downloaded));
   result.prehash = prehash.finish();
   return result;
@@ -46,24 +43,22 @@ Download download(const std::string& url, const std::string& user_agent, const T
 
 }  // namespace
 
-void download_and_install(const OfferedUpdate& update, const UpdaterConfig& config, const TransferLimits& limits,
-                          UpdaterHost& host, SystemHost& system) {
-  const Download downloaded = download(update.url, config.user_agent, limits, host);
+Result<void, UpdateError> download_and_install(const OfferedUpdate& update, const UpdaterConfig& config,
+                                               const TransferLimits& limits, UpdaterHost& host, SystemHost& system) {
+  const Download downloaded = KOV_TRY(download(update.url, config.user_agent, limits, host));
   const auto pieces = downloaded.package.pieces();
-  const MinisignPublicKey key = read_minisign_public_key(config.public_key);
-  const MinisignSignature signature = read_minisign_signature(update.signature);
-  verify_minisign(signature, key, pieces, downloaded.prehash);
+  const MinisignPublicKey key = KOV_TRY(read_minisign_public_key(config.public_key));
+  const MinisignSignature signature = KOV_TRY(read_minisign_signature(update.signature));
+  KOV_TRY(verify_minisign(signature, key, pieces, downloaded.prehash));
 
-  const auto folder = make_unique_folder(system.temp_dir());
-  unpack_zip(pieces, folder);
-  const auto installer = find_installer(folder);
-  if (!installer) return;
+  const auto folder = KOV_TRY(make_unique_folder(system.temp_dir()));
+  KOV_TRY(unpack_zip(pieces, folder));
+  const auto installer = KOV_TRY(find_installer(folder));
+  if (!installer) return {};
   if (!system.runs_windows_installers()) {
-    throw UpdateError("the update package holds the Windows installer '" +
-                      std::filesystem::path(installer->path).filename().string() +
-                      "', which cannot be run on this system; install the update by hand");
+    return fail(errors::unsupported_installer(std::filesystem::path(installer->path).filename().string()));
   }
-  start_installer(*installer, update.with_elevated_task, config, system);
+  return start_installer(*installer, update.with_elevated_task, config, system);
 }
 
 }  // namespace kov::updater

@@ -2,19 +2,17 @@
 
 #include <dlfcn.h>
 
-#include <string>
-
-#include "framework/updater/update_error.h"
-
 namespace kov::updater {
 
-SharedLibrary::SharedLibrary(const char* soname) : soname_(soname), handle_(::dlopen(soname, RTLD_NOW | RTLD_LOCAL)) {
-  if (handle_ == nullptr) throw UpdateError(std::string("failed to load ") + soname + ": " + ::dlerror());
+Result<SharedLibrary, UpdateError> SharedLibrary::open(const char* soname) {
+  void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return fail(errors::library_not_loaded(soname, ::dlerror()));
+  return SharedLibrary(soname, handle);
 }
 
-void* SharedLibrary::address(const char* name) const {
+Result<void*, UpdateError> SharedLibrary::address(const char* name) const {
   void* address = ::dlsym(handle_, name);
-  if (address == nullptr) throw UpdateError(std::string("failed to load ") + soname_ + ": it has no " + name);
+  if (address == nullptr) return fail(errors::library_not_loaded(soname_, std::string("it has no ") + name));
   return address;
 }
 

@@ -1,12 +1,15 @@
-// The update check: fetch the manifest and compare versions.
 #pragma once
+
+// The update check: fetch the manifest and compare versions.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "framework/updater/settings.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 
@@ -21,9 +24,11 @@ struct OfferedUpdate {
   bool newer = false;  // than the current version
 };
 
-// Tries the endpoints in order. No value means the server said there is no
-// update (status 204); failures throw UpdateError.
-std::optional<OfferedUpdate> check_for_update(const std::vector<std::string>& endpoints,
-                                              std::string_view current_version, const TransferLimits& limits);
+// Tries the endpoints in order: one that gives no answer, an answer outside
+// 2xx or a manifest of the wrong shape is passed over for the next. No value
+// means the server said there is no update (status 204).
+Result<std::optional<OfferedUpdate>, UpdateError> check_for_update(const std::vector<std::string>& endpoints,
+                                                                   std::string_view current_version,
+                                                                   const TransferLimits& limits);
 
 }  // namespace kov::updater

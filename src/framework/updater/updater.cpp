@@ -5,7 +5,6 @@
 #include "framework/updater/events.h"
 #include "framework/updater/package_install.h"
 #include "framework/updater/update_check.h"
-#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 
@@ -41,13 +40,14 @@ std::string question_text(const AppIdentity& app, const OfferedUpdate& update) {
 }
 
 // Starts the program again with this process's arguments and ends this one.
-void restart(SystemHost& system) {
+Result<void, UpdateError> restart(SystemHost& system) {
   const auto executable = system.executable_path();
-  if (!executable) throw UpdateError("failed to restart the application: its executable path cannot be read");
+  if (!executable) return fail(errors::restart_failed("its executable path cannot be read"));
   if (const auto started = system.start_process({*executable, system.arguments()}); !started) {
-    throw UpdateError("failed to restart the application: " + text::plain_error(started.error()));
+    return fail(errors::restart_failed(text::plain_error(started.error())));
   }
   system.exit_process(0);
+  return {};
 }
 
 }  // namespace
@@ -64,25 +64,31 @@ void Updater::start() const {
   state_->host.listen(events::check_request, [self] { self.state_->host.spawn([self] { self.run_dialog_check(); }); });
 }
 
+Result<void, UpdateError> Updater::dialog_check(const State& s) {
+  const auto update = KOV_TRY(check_for_update(s.config.endpoints, s.app.version, s.limits));
+  if (!update || !update->newer) {
+    send_status(s.host, events::up_to_date);
+    return {};
+  }
+  if (!ask(s.host, question_title(s.app), question_text(s.app, *update))) return {};
+  KOV_TRY(download_and_install(*update, s.config, s.limits, s.host, s.system));
+  // Back here only when the package held no installer.
+  send_status(s.host, events::done);
+  if (ask(s.host, "Ready to Restart", "The installation was successful, do you want to restart the application now?")) {
+    KOV_TRY(restart(s.system));
+  }
+  return {};
+}
+
 void Updater::run_dialog_check() const {
   const State& s = *state_;
   if (s.config.endpoints.empty()) return;
+  // Whatever went wrong reaches the pages; the user is not told. That
+  // includes what the standard library and the hosts throw (memory running
+  // out, a dialog dropped unanswered): this is their edge.
   try {
-    const auto update = check_for_update(s.config.endpoints, s.app.version, s.limits);
-    if (!update || !update->newer) {
-      send_status(s.host, events::up_to_date);
-      return;
-    }
-    if (!ask(s.host, question_title(s.app), question_text(s.app, *update))) return;
-    download_and_install(*update, s.config, s.limits, s.host, s.system);
-    // Back here only when the package held no installer.
-    send_status(s.host, events::done);
-    if (ask(s.host, "Ready to Restart",
-            "The installation was successful, do you want to restart the application now?")) {
-      restart(s.system);
-    }
+    if (auto checked = dialog_check(s); !checked) send_status(s.host, events::error, std::move(checked).error().text);
   } catch (const std::exception& e) {
-    // Whatever went wrong reaches the pages; the user is not told.
     send_status(s.host, events::error, std::string(e.what()));
   }
 }

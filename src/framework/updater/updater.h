@@ -1,10 +1,13 @@
+#pragma once
+
 // The updater with its built-in dialog: checks at start and whenever a page
 // asks, offers a newer version to the user, installs it on Yes.
-#pragma once
 
 #include <memory>
 
+#include "base/result.h"
 #include "framework/updater/settings.h"
+#include "framework/updater/update_error.h"
 #include "framework/updater/updater_host.h"
 
 namespace kov::updater {
@@ -24,6 +27,9 @@ class Updater {
 
  private:
   struct State;
+  // One dialog check; what went wrong is passed up for the pages.
+  static Result<void, UpdateError> dialog_check(const State& s);
+
   std::shared_ptr<const State> state_;
 };
 

@@ -1,6 +1,7 @@
+#pragma once
+
 // What the updater needs from the application and from the system, kept
 // narrow so that its logic runs in tests with a scripted host.
-#pragma once
 
 #include <functional>
 #include <optional>
@@ -29,20 +30,22 @@ class UpdaterHost {
   virtual void listen(std::string_view event, std::function<void()> handler) = 0;
 };
 
-// The system side: processes, files and the process itself.
+// The system side: processes, files and the process itself. What can fail
+// answers a Result with the OS error; what may be missing answers an
+// optional.
 class SystemHost {
  public:
   virtual ~SystemHost() = default;
-  // Starts a process and lets it go; the OS error when it cannot start.
+  // Starts a process and lets it go.
   virtual Result<void, text::OsError> start_process(const Command& command) = 0;
-  // Runs a process to its end: its exit code, or none when it cannot be run.
-  virtual std::optional<int> run_process(const Command& command) = 0;
-  // Moves a file, replacing one at the target; false when it cannot.
-  virtual bool move_file(const std::string& from, const std::string& to) = 0;
+  // Runs a process to its end: its exit code.
+  virtual Result<int, text::OsError> run_process(const Command& command) = 0;
+  // Moves a file, replacing one at the target.
+  virtual Result<void, text::OsError> move_file(const std::string& from, const std::string& to) = 0;
   // An environment variable's value, or none when absent or not Unicode.
   virtual std::optional<std::string> environment(const std::string& name) = 0;
-  // The running executable's full path, or none when it cannot be read.
-  virtual std::optional<std::string> executable_path() = 0;
+  // The running executable's full path as text.
+  virtual Result<std::string, text::OsError> executable_path() = 0;
   // This process's arguments without the program path.
   virtual std::vector<std::string> arguments() = 0;
   // The system's folder for temporary files, as the system names it; it may

@@ -1,8 +1,12 @@
-// The libzip functions the package reader calls, opened on the first package
-// instead of with the program (libzip brings the TLS library's crypto).
 #pragma once
 
+// The libzip functions the package reader calls, opened on the first package
+// instead of with the program (libzip brings the TLS library's crypto).
+
 #include <zip.h>
+
+#include "base/result.h"
+#include "framework/updater/update_error.h"
 
 namespace kov::updater {
 
@@ -23,7 +27,7 @@ struct ZipLibrary {
   decltype(&::zip_fclose) fclose;
 };
 
-// Opened on the first call; throws UpdateError when it cannot be.
-const ZipLibrary& zip_library();
+// Opened on the first call that can; fails as Library when it cannot be.
+Result<const ZipLibrary*, UpdateError> zip_library();
 
 }  // namespace kov::updater

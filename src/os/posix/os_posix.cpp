@@ -173,6 +173,11 @@ Result<File, OsError> open_lock_file(const OsString& path) {
 // as long as this process keeps the file open.
 bool try_lock_exclusive(const File& file) { return ::flock(file.native(), LOCK_EX | LOCK_NB) == 0; }
 
+OsString temp_dir() {
+  const auto dir = env_text("TMPDIR");
+  return dir && !dir->empty() ? *dir : "/tmp";
+}
+
 // ---------------------------------------------------------------------------
 // This process
 
@@ -254,6 +259,13 @@ Result<pid_t, OsError> spawn(const Command& c, const posix_spawn_file_actions_t*
 
 }  // namespace
 
+OsString find_program(const OsString& program) {
+  if (program.find_first_of("/\\") != OsString::npos) return program;
+  const auto search_path = env("PATH");
+  if (!search_path) return program;
+  return search_folders(*search_path, ':', program).value_or(program);
+}
+
 Result<void, OsError> start_detached(const Command& command) {
   auto pid = spawn(command, nullptr);
   if (!pid) return fail(pid.error());
@@ -333,6 +345,8 @@ Result<Completed, OsError> run_captured(const Command& command, std::chrono::mil
 // System
 
 std::optional<WindowsVersion> windows_version() { return std::nullopt; }
+
+bool runs_windows_programs() { return false; }
 
 bool ucrt_present() { return true; }
 

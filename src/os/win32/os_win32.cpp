@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <memory>
 
 #include "os/os.h"
@@ -199,6 +200,13 @@ bool try_lock_exclusive(const File& file) {
                     &from_start) != 0;
 }
 
+OsString temp_dir() {
+  wchar_t buffer[MAX_PATH + 1];
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  if (length == 0 || length > MAX_PATH) return {};
+  return OsString(buffer, length);
+}
+
 // ---------------------------------------------------------------------------
 // This process
 
@@ -377,6 +385,15 @@ struct PipeReader {
 
 }  // namespace
 
+OsString find_program(const OsString& program) {
+  if (program.find_first_of(L"/\\") != OsString::npos) return program;
+  const auto search_path = env("PATH");
+  if (!search_path) return program;
+  // As the system's program search does.
+  const OsString file = std::filesystem::path(program).has_extension() ? program : program + L".exe";
+  return search_folders(*search_path, L';', file).value_or(program);
+}
+
 Result<void, OsError> start_detached(const Command& command) {
   auto child = create_process(command, nullptr);
   if (!child) return fail(child.error());
@@ -455,6 +472,8 @@ std::optional<WindowsVersion> windows_version() {
   if (!GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info))) return std::nullopt;
   return WindowsVersion{info.dwMajorVersion, info.dwMinorVersion, info.dwBuildNumber};
 }
+
+bool runs_windows_programs() { return true; }
 
 bool ucrt_present() {
   const HMODULE module = LoadLibraryW(L"api-ms-win-crt-runtime-l1-1-0.dll");

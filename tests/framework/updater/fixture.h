@@ -1,7 +1,8 @@
+#pragma once
+
 // What the updater tests stand on: a local HTTP server, minisign key pairs,
 // signed zip packages, and a scripted application side that answers the
 // dialogs and records the page events.
-#pragma once
 
 #include <gtest/gtest.h>
 

@@ -20,13 +20,16 @@ struct Outcome {
 
 Outcome get(const HttpRequest& request) {
   Outcome out;
-  try {
-    out.head = http_get(
-        request, [&](std::span<const char> piece, const HttpHead&) { out.body.append(piece.data(), piece.size()); });
-  } catch (const NoResponse& e) {
-    out.error = std::string("no response: ") + e.what();
-  } catch (const BodyReadError& e) {
-    out.error = std::string("failed read: ") + e.what();
+  const auto head = http_get(
+      request, [&](std::span<const char> piece, const HttpHead&) { out.body.append(piece.data(), piece.size()); });
+  if (head) {
+    out.head = *head;
+  } else if (head.error().kind == UpdateErrorKind::NoResponse) {
+    out.error = "no response: " + head.error().text;
+  } else if (head.error().kind == UpdateErrorKind::BodyRead) {
+    out.error = "failed read: " + head.error().text;
+  } else {
+    out.error = "other: " + head.error().text;
   }
   return out;
 }

@@ -20,7 +20,7 @@ UpdaterConfig passive() {
 
 TEST(InstallerStart, InstallerProgramStartsThroughTheShellAndEnds) {
   ScriptedSystem system;
-  EXPECT_THROW(start_installer({Installer::Kind::exe, "C:\\Temp\\.tmpX\\setup.exe"}, true, passive(), system),
+  EXPECT_THROW((void)start_installer({Installer::Kind::exe, "C:\\Temp\\.tmpX\\setup.exe"}, true, passive(), system),
                ScriptedSystem::Exited);
   EXPECT_EQ(system.log, (std::vector<std::string>{"start " + shell, "exit 0"}));
   EXPECT_EQ(system.started.at(0), exe_install_command(shell, "C:\\Temp\\.tmpX\\setup.exe", passive()));
@@ -29,7 +29,10 @@ TEST(InstallerStart, InstallerProgramStartsThroughTheShellAndEnds) {
 TEST(InstallerStart, InstallerProgramThatCannotStartIsAnError) {
   ScriptedSystem system;
   system.unstartable = {shell};
-  EXPECT_THROW(start_installer({Installer::Kind::exe, "C:\\T\\setup.exe"}, false, passive(), system), UpdateError);
+  const auto started = start_installer({Installer::Kind::exe, "C:\\T\\setup.exe"}, false, passive(), system);
+  ASSERT_FALSE(started);
+  EXPECT_EQ(started.error(), (UpdateError{UpdateErrorKind::InstallerStart,
+                                          "failed to start the installer 'C:\\T\\setup.exe': not found"}));
   EXPECT_FALSE(system.exited);
 }
 
@@ -118,7 +121,8 @@ TEST(InstallerStart, WindowsInstallerRoads) {
     system.can_move = c.can_move;
     system.unstartable = c.unstartable;
     system.executable = c.executable;
-    EXPECT_THROW(start_installer({Installer::Kind::msi, msi}, c.elevated, passive(), system), ScriptedSystem::Exited)
+    EXPECT_THROW((void)start_installer({Installer::Kind::msi, msi}, c.elevated, passive(), system),
+                 ScriptedSystem::Exited)
         << c.name;
     EXPECT_EQ(system.log, c.log) << c.name;
     if (!c.package_given_to_shell.empty()) {
@@ -134,7 +138,7 @@ TEST(InstallerStart, WithoutSystemRootTheBareNamesAreUsed) {
   ScriptedSystem system;
   system.env.clear();
   system.unstartable = {"powershell.exe"};
-  EXPECT_THROW(start_installer({Installer::Kind::msi, msi}, false, passive(), system), ScriptedSystem::Exited);
+  EXPECT_THROW((void)start_installer({Installer::Kind::msi, msi}, false, passive(), system), ScriptedSystem::Exited);
   EXPECT_EQ(system.log, (std::vector<std::string>{"start powershell.exe", "start msiexec.exe", "exit 0"}));
   EXPECT_EQ(system.started.at(0), msi_direct_command(std::nullopt, msi, passive()));
 }

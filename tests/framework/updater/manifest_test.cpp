@@ -7,38 +7,49 @@
 namespace kov::updater {
 namespace {
 
+// What reading the document and choosing this platform's package fails with.
+std::optional<UpdateError> failure_of(const char* document) {
+  const auto manifest = parse_manifest(document);
+  if (!manifest) return manifest.error();
+  if (auto package = select_package(*manifest, platform_key); !package) return package.error();
+  return std::nullopt;
+}
+
 std::string error_of(const char* document) {
-  try {
-    const auto manifest = parse_manifest(document);
-    select_package(manifest, platform_key);
-  } catch (const UpdateError& e) {
-    return e.what();
-  }
-  return "no error";
+  const auto failure = failure_of(document);
+  return failure ? failure->text : "no error";
 }
 
 TEST(Manifest, SinglePlatformForm) {
-  const auto m = parse_manifest(R"({"version":"v2.0.2","notes":"<b>\"hi\"</b>\nbye",
+  const auto read = parse_manifest(R"({"version":"v2.0.2","notes":"<b>\"hi\"</b>\nbye",
       "pub_date":"2024-05-01T08:00:00Z","url":"https://u.example/p.zip","signature":"c2ln",
       "with_elevated_task":true,"extra":[1]})");
+  ASSERT_TRUE(read);
+  const Manifest& m = *read;
   EXPECT_EQ(to_string(m.version), "2.0.2");
   EXPECT_EQ(m.notes, "<b>\"hi\"</b>\nbye");
   EXPECT_EQ(m.pub_date, "2024-05-01T08:00:00Z");
-  const auto& p = select_package(m, platform_key);
+  const auto package = select_package(m, platform_key);
+  ASSERT_TRUE(package);
+  const PackageEntry& p = *package;
   EXPECT_EQ(p.url, "https://u.example/p.zip");
   EXPECT_EQ(p.signature, "c2ln");
   EXPECT_TRUE(p.with_elevated_task);
 }
 
 TEST(Manifest, PerPlatformFormWinsOverTopLevelUrl) {
-  const auto m = parse_manifest(R"({"name":"2.1.0","notes":null,"pub_date":null,
+  const auto read = parse_manifest(R"({"name":"2.1.0","notes":null,"pub_date":null,
       "url":"https://u.example/top.zip","signature":"top",
       "platforms":{"windows-x86_64":{"url":"https://u.example/win.zip","signature":"win"},
                    "linux-x86_64":{"url":"https://u.example/lin.zip","signature":"lin","with_elevated_task":true}}})");
+  ASSERT_TRUE(read);
+  const Manifest& m = *read;
   EXPECT_EQ(to_string(m.version), "2.1.0");
   EXPECT_FALSE(m.notes);
   EXPECT_FALSE(m.pub_date);
-  const auto& p = select_package(m, platform_key);
+  const auto package = select_package(m, platform_key);
+  ASSERT_TRUE(package);
+  const PackageEntry& p = *package;
   EXPECT_EQ(p.url, "https://u.example/win.zip");
   EXPECT_EQ(p.signature, "win");
   EXPECT_FALSE(p.with_elevated_task);
@@ -99,9 +110,24 @@ TEST(Manifest, NestingAndText) {
   EXPECT_EQ(error_of(nested(max_manifest_depth).c_str()), "no error");
   EXPECT_EQ(error_of(nested(max_manifest_depth + 1).c_str()), "JSON error: the document nests deeper than 32 levels");
   EXPECT_EQ(error_of(nested(1000000).c_str()), "JSON error: the document nests deeper than 32 levels");
-  EXPECT_THROW(parse_manifest("<html>"), NotJson);
-  EXPECT_THROW(parse_manifest(R"({"version":"2.0.2")"), NotJson);
-  EXPECT_THROW(parse_manifest(R"({"version":"2.0.2","url":"u","signature":"s","x":1e999})"), NotJson);
+  // The kinds the check branches on: text that is no JSON ends it, a
+  // document of the wrong shape lets the next endpoint answer.
+  EXPECT_EQ(failure_of(nested(1000000).c_str())->kind, UpdateErrorKind::BadManifest);
+  EXPECT_EQ(failure_of(R"({"version":"2.0.2"})")->kind, UpdateErrorKind::BadManifest);
+  EXPECT_EQ(failure_of(R"({"version":"1.0.0","platforms":{}})")->kind, UpdateErrorKind::NoPlatformPackage);
+  for (const char* not_json : {"<html>", R"({"version":"2.0.2")", R"({"version":"2.0.2"} x)", "",
+                               R"({"version":"2.0.2","url":"u","signature":"s","x":1e999})"}) {
+    const auto failure = failure_of(not_json);
+    ASSERT_TRUE(failure) << not_json;
+    EXPECT_EQ(failure->kind, UpdateErrorKind::NotJson) << not_json;
+  }
+  // The reader's own message, also for a number beyond a double.
+  EXPECT_EQ(error_of(R"({"version":"2.0.2","url":"u","signature":"s","x":1e999})"),
+            "[json.exception.out_of_range.406] number overflow parsing '1e999'");
+  // A syntax error before the bound is passed is the reader's, one after it
+  // the bound's.
+  EXPECT_EQ(failure_of(("x" + std::string(100, '[')).c_str())->kind, UpdateErrorKind::NotJson);
+  EXPECT_EQ(failure_of((std::string(100, '[') + "x").c_str())->kind, UpdateErrorKind::BadManifest);
 }
 
 TEST(Manifest, PublicationTimes) {

@@ -1,7 +1,8 @@
+#pragma once
+
 // A raw HTTP server on the loopback address whose answers misbehave as told:
 // endless bodies, stalls, trickles. It counts what it sends, so a test can
 // tell how much the client read before it let go.
-#pragma once
 
 #include <chrono>
 #include <condition_variable>

@@ -23,9 +23,15 @@ const Command exits_with_3{"sh", {"-c", "exit 3"}};
 
 TEST(OsSystemHost, BareNamesAreFoundByTheProgramSearch) {
   OsSystemHost system({});
-  EXPECT_EQ(system.run_process(exits_with_3), 3);
-  EXPECT_EQ(system.run_process({"kovdesk-no-such-program", {}}), std::nullopt);
-  EXPECT_FALSE(system.start_process({"kovdesk-no-such-program", {}}).has_value());
+  const auto exit_code = system.run_process(exits_with_3);
+  ASSERT_TRUE(exit_code);
+  EXPECT_EQ(*exit_code, 3);
+  const auto not_run = system.run_process({"kovdesk-no-such-program", {}});
+  ASSERT_FALSE(not_run);
+  EXPECT_EQ(not_run.error().kind(), text::OsErrorKind::NotFound);
+  const auto not_started = system.start_process({"kovdesk-no-such-program", {}});
+  ASSERT_FALSE(not_started);
+  EXPECT_EQ(not_started.error().kind(), text::OsErrorKind::NotFound);
 }
 
 #ifdef _WIN32
@@ -52,7 +58,9 @@ TEST(OsSystemHost, MovesAFileOverAnother) {
   moved << std::ifstream(folder / "to.msi").rdbuf();
   EXPECT_EQ(moved.str(), "new");
   EXPECT_FALSE(fs::exists(folder / "from.msi"));
-  EXPECT_FALSE(system.move_file(text(folder / "from.msi"), text(folder / "to.msi")));
+  const auto moved_again = system.move_file(text(folder / "from.msi"), text(folder / "to.msi"));
+  ASSERT_FALSE(moved_again);
+  EXPECT_EQ(moved_again.error().kind(), text::OsErrorKind::NotFound);
   fs::remove_all(folder);
 }
 

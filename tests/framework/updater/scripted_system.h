@@ -1,8 +1,9 @@
+#pragma once
+
 // A machine as the updater's system side sees it, for tests: which programs
 // start, what the waited-for ones answer, whether files move; every call is
 // recorded. Ending the process records the exit code and throws Exited, which
 // stands for the end: nothing after it runs.
-#pragma once
 
 #include <algorithm>
 #include <map>
@@ -20,7 +21,7 @@ class ScriptedSystem final : public SystemHost {
 
   std::map<std::string, std::string> env = {{"SYSTEMROOT", "C:\\Windows"}};
   std::optional<std::string> executable = "C:\\Program Files\\Kovdesk\\kovdesk.exe";
-  std::map<std::string, int> exit_codes;  // by the command's first argument, for run_process
+  std::map<std::string, int> exit_codes;  // by the command's first argument; others cannot run
   std::vector<std::string> unstartable;   // programs that fail to start
   bool can_move = true;
   std::string temp = "C:\\Temp\\";
@@ -33,26 +34,29 @@ class ScriptedSystem final : public SystemHost {
 
   Result<void, text::OsError> start_process(const Command& c) override {
     log.push_back("start " + c.program);
-    if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end())
-      return fail(text::OsError(text::OsError::Message{text::OsErrorKind::NotFound, "not found"}));
+    if (std::find(unstartable.begin(), unstartable.end(), c.program) != unstartable.end()) return not_found();
     started.push_back(c);
     return {};
   }
-  std::optional<int> run_process(const Command& c) override {
+  Result<int, text::OsError> run_process(const Command& c) override {
     log.push_back("run " + c.program + " " + c.arguments.at(0) + " " + c.arguments.at(2));
     const auto it = exit_codes.find(c.arguments.at(0));
-    if (it == exit_codes.end()) return std::nullopt;
+    if (it == exit_codes.end()) return not_found();
     return it->second;
   }
-  bool move_file(const std::string& from, const std::string& to) override {
+  Result<void, text::OsError> move_file(const std::string& from, const std::string& to) override {
     log.push_back("move " + from + " -> " + to);
-    return can_move;
+    if (!can_move) return fail(text::OsError(text::OsError::KindOnly{text::OsErrorKind::PermissionDenied}));
+    return {};
   }
   std::optional<std::string> environment(const std::string& name) override {
     const auto it = env.find(name);
     return it == env.end() ? std::nullopt : std::optional(it->second);
   }
-  std::optional<std::string> executable_path() override { return executable; }
+  Result<std::string, text::OsError> executable_path() override {
+    if (!executable) return not_found();
+    return *executable;
+  }
   std::vector<std::string> arguments() override { return args; }
   std::string temp_dir() override { return temp; }
   void exit_process(int code) override {
@@ -61,6 +65,11 @@ class ScriptedSystem final : public SystemHost {
     throw Exited{};
   }
   bool runs_windows_installers() override { return windows; }
+
+ private:
+  static Failure<text::OsError> not_found() {
+    return fail(text::OsError(text::OsError::Message{text::OsErrorKind::NotFound, "not found"}));
+  }
 };
 
 }  // namespace kov::updater

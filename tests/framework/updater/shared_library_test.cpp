@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 
 #include "framework/updater/update_error.h"
@@ -11,22 +10,20 @@
 namespace kov::updater {
 namespace {
 
-std::string error_of(const std::function<void()>& load) {
-  try {
-    load();
-  } catch (const UpdateError& e) {
-    return e.what();
-  }
-  return "no error";
-}
-
-TEST(SharedLibrary, MissingLibraryOrFunctionIsAnUpdateError) {
-  EXPECT_TRUE(
-      error_of([] { SharedLibrary("libkov-missing.so.0"); }).starts_with("failed to load libkov-missing.so.0: "));
-  const SharedLibrary libc("libc.so.6");
-  EXPECT_EQ(error_of([&] { libc.function<void (*)()>("kov_no_such_function"); }),
-            "failed to load libc.so.6: it has no kov_no_such_function");
-  EXPECT_EQ(libc.function<std::size_t (*)(const char*)>("strlen")("four"), 4u);
+TEST(SharedLibrary, MissingLibraryOrFunctionIsALibraryError) {
+  const auto missing = SharedLibrary::open("libkov-missing.so.0");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().kind, UpdateErrorKind::Library);
+  EXPECT_TRUE(missing.error().text.starts_with("failed to load libkov-missing.so.0: ")) << missing.error().text;
+  const auto libc = SharedLibrary::open("libc.so.6");
+  ASSERT_TRUE(libc);
+  const auto no_function = libc->function<void (*)()>("kov_no_such_function");
+  ASSERT_FALSE(no_function);
+  EXPECT_EQ(no_function.error(),
+            (UpdateError{UpdateErrorKind::Library, "failed to load libc.so.6: it has no kov_no_such_function"}));
+  const auto strlen = libc->function<std::size_t (*)(const char*)>("strlen");
+  ASSERT_TRUE(strlen);
+  EXPECT_EQ((*strlen)("four"), 4u);
 }
 
 }  // namespace
