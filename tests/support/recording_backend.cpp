@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "framework/core/error.h"
+
 namespace kov::test {
 
 namespace {
@@ -109,11 +111,11 @@ class RecordingPlatform final : public framework::Platform {
     answer({});
   }
   void use_bundled_runtime(const std::string&) override {}
-  std::optional<std::string> open_with_system(const std::string& url) override {
+  Result<void, framework::Error> open_with_system(const std::string& url) override {
     std::lock_guard lock(recorded_->mutex);
-    if (recorded_->open_refusal) return recorded_->open_refusal;
+    if (recorded_->open_refusal) return fail(framework::shell_error(*recorded_->open_refusal));
     recorded_->opened.push_back(url);
-    return std::nullopt;
+    return {};
   }
   std::optional<std::string> local_data_folder() override { return local_data_; }
 

@@ -4,17 +4,8 @@
 #include "framework/core/app_core.h"
 #include "framework/shell_open/shell_open.h"
 #include "os/os.h"
-#include "text/diagnostic.h"
 
 namespace kov::framework {
-
-Error make_error(ErrorKind kind, std::string_view inner) {
-  static constexpr std::string_view names[] = {
-      "Runtime",     "WindowLabelAlreadyExists", "InvalidUrl", "InvalidWindowUrl", "TextTooLong",
-      "InvalidSize", "InvalidPosition",          "Shell",      "WindowChange",     "InvalidArgs",
-  };
-  return {kind, std::string(names[static_cast<std::size_t>(kind)]) + "(" + std::string(inner) + ")"};
-}
 
 const Settings& App::settings() const { return core_->settings; }
 std::optional<Window> App::get_window(std::string_view label) const { return core_->get_window(label); }
@@ -24,11 +15,11 @@ bool App::manage_any(std::type_index type, std::any value) const { return core_-
 std::any App::state_any(std::type_index type) const { return core_->state(type); }
 Result<void, Error> App::open_url(std::string_view url) const {
   // Checked here, so that no back end opens an address the pattern refuses.
-  std::optional<std::string> reason;
-  if (core_->settings.shell_open) reason = shell_open::check(*core_->settings.shell_open, url);
-  if (!reason) reason = core_->platform->open_with_system(std::string(url));
-  if (!reason) return {};
-  return fail(make_error(ErrorKind::Shell, text::debug_text("failed to open: " + *reason)));
+  if (core_->settings.shell_open) {
+    if (auto checked = shell_open::check(*core_->settings.shell_open, url); !checked)
+      return fail(shell_error(checked.error().text));
+  }
+  return core_->platform->open_with_system(std::string(url));
 }
 
 void App::spawn(std::function<void()> task) const { core_->spawn(std::move(task)); }

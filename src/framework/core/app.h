@@ -10,8 +10,9 @@
 // and Window may be called from any thread: off the loop it is posted to the
 // loop; on the loop it is carried out at once.
 //
-// Failures: a Result (base/result.h) whose Error names its kind and carries
-// its diagnostic text form; nothing is thrown out of the framework.
+// Failures: a Result (base/result.h) whose Error (core/error.h) names its
+// kind and carries its diagnostic text form; nothing is thrown out of the
+// framework.
 
 #include <any>
 #include <cstdint>
@@ -26,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/result.h"
+#include "framework/core/error.h"
 #include "framework/core/settings.h"
 #include "framework/core/window_ops.h"
 
@@ -34,27 +36,6 @@ namespace kov::framework {
 class AppCore;
 struct WindowCore;
 class App;
-
-enum class ErrorKind {
-  Runtime,
-  WindowLabelAlreadyExists,
-  InvalidUrl,
-  InvalidWindowUrl,
-  TextTooLong,
-  InvalidSize,
-  InvalidPosition,
-  Shell,
-  WindowChange,
-  InvalidArgs,
-};
-// A framework failure: its kind, and its diagnostic text form, which is the
-// kind's name with what it carries in parentheses: "Runtime(InvalidWindowLabel)".
-// WindowChange (a change the window could not make) and InvalidArgs (a
-// command argument that cannot be read) are the exceptions: their text is
-// the reason as the page reads it, bare.
-using Error = kov::Error<ErrorKind>;
-// The error of `kind` carrying `inner`, already in its written form.
-Error make_error(ErrorKind kind, std::string_view inner);
 
 // Reference to a window. It stays valid after the window is destroyed; the
 // operations then do nothing.
@@ -165,6 +146,9 @@ Result<std::string, Error> string_arg(const Invoke& call, std::string_view key);
 // How an argument of the wrong type is named in the invalid-argument text:
 // "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...
 std::string describe_unexpected(const nlohmann::json& value);
+// The InvalidArgs error of an argument that is not of the `expected` type.
+Error unexpected_arg_error(std::string_view command, std::string_view key, const nlohmann::json& value,
+                           std::string_view expected);
 
 enum class DialogKind { Info, Warning, Error };
 enum class DialogButtons { Ok, OkCancel, YesNo };

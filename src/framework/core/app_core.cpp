@@ -11,7 +11,6 @@
 #include "framework/core/app_core.h"
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
-#include "text/diagnostic.h"
 
 namespace kov::framework {
 
@@ -45,17 +44,15 @@ Result<Window, Error> AppCore::build_window(WindowConfig config) {
   std::promise<Result<Window, Error>> built;
   auto future = built.get_future();
   if (!on_loop([&] { built.set_value(create_window_on_loop(config)); }))
-    return fail(runtime_error("FailedToSendMessage"));
+    return fail(runtime_failure("FailedToSendMessage"));
   return future.get();
 }
 
 Result<Window, Error> AppCore::create_window_on_loop(const WindowConfig& config) {
-  if (!is_valid_label(config.label)) return fail(runtime_error("InvalidWindowLabel"));
-  if (auto checked = check_window_config(config); !checked) return fail(checked.error());
-  if (get_window(config.label))
-    return fail(make_error(ErrorKind::WindowLabelAlreadyExists, text::debug_text(config.label)));
-  auto address = window_address(config.url, settings.asset_host);
-  if (!address) return fail(address.error());
+  if (!is_valid_label(config.label)) return fail(invalid_label_error());
+  KOV_TRY(check_window_config(config));
+  if (get_window(config.label)) return fail(label_taken_error(config.label));
+  auto address = KOV_TRY(window_address(config.url, settings.asset_host));
 
   // The application local data folder is made for every window, also when
   // the window's own folder takes the web view's data elsewhere.
@@ -73,7 +70,7 @@ Result<Window, Error> AppCore::create_window_on_loop(const WindowConfig& config)
   auto window = std::make_shared<WindowCore>();
   window->label = config.label;
   window->app = weak_from_this();
-  window->initial_url = *address;
+  window->initial_url = std::move(address);
   {
     std::lock_guard lock(mutex_);
     windows_.push_back(window);
@@ -215,16 +212,14 @@ void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::st
   }
 }
 
-void AppCore::window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented) {
+WindowEvent AppCore::window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind) {
   WindowEvent event(Window(window), kind);
   for (const auto& hook : definition.window_events_) hook(event);
-  if (prevented) *prevented = event.close_prevented();
+  return event;
 }
 
 bool AppCore::on_close_requested(const std::shared_ptr<WindowCore>& window) {
-  bool prevented = false;
-  window_event(window, WindowEventKind::CloseRequested, &prevented);
-  return !prevented;
+  return !window_event(window, WindowEventKind::CloseRequested).close_prevented();
 }
 
 void AppCore::on_destroyed(const std::shared_ptr<WindowCore>& window) {

@@ -122,7 +122,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
  private:
   Result<Window, Error> create_window_on_loop(const WindowConfig& config);
-  void window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented = nullptr);
+  // Hands the event to every window-event hook; the event as they left it.
+  WindowEvent window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind);
 
   std::mutex mutex_;
   std::vector<std::shared_ptr<WindowCore>> windows_;

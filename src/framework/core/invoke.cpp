@@ -46,15 +46,16 @@ std::string describe_unexpected(const nlohmann::json& value) {
   }
 }
 
+Error unexpected_arg_error(std::string_view command, std::string_view key, const nlohmann::json& value,
+                           std::string_view expected) {
+  return invalid_args_error(command, key,
+                            "invalid type: " + describe_unexpected(value) + ", expected " + std::string(expected));
+}
+
 Result<std::string, Error> string_arg(const Invoke& call, std::string_view key) {
-  const auto& command = call.command();
-  const auto invalid = [&](const std::string& why) {
-    return fail(
-        Error{ErrorKind::InvalidArgs, "invalid args `" + std::string(key) + "` for command `" + command + "`: " + why});
-  };
   auto it = call.args().find(key);
-  if (it == call.args().end()) return invalid("command " + command + " missing required key " + std::string(key));
-  if (!it->is_string()) return invalid("invalid type: " + describe_unexpected(*it) + ", expected a string");
+  if (it == call.args().end()) return fail(missing_arg_error(call.command(), key));
+  if (!it->is_string()) return fail(unexpected_arg_error(call.command(), key, *it, "a string"));
   return it->get<std::string>();
 }
 

@@ -21,7 +21,7 @@ void Window::hide() const { owner(*core_)->post_change(core_, WindowAction::Hide
 void Window::set_focus() const { owner(*core_)->post_change(core_, WindowAction::Focus); }
 void Window::unminimize() const { owner(*core_)->post_change(core_, WindowAction::Unminimize); }
 Result<void, Error> Window::set_title(std::string title) const {
-  if (auto checked = check_window_text("the title", title); !checked) return checked;
+  KOV_TRY(check_window_text("the title", title));
   owner(*core_)->post_change(core_, SetTitle{std::move(title)});
   return {};
 }
@@ -32,8 +32,8 @@ void Window::set_maximizable(bool maximizable) const {
   owner(*core_)->post_change(core_, SetFlag{WindowFlag::Maximizable, maximizable});
 }
 Result<void, Error> Window::change(WindowChange change) const {
-  if (auto checked = check_window_change(change); !checked) return checked;
-  const Error gone{ErrorKind::WindowChange, "window not found"};
+  KOV_TRY(check_window_change(change));
+  const Error gone = window_change_error("window not found");
   auto core = core_;
   auto changed = owner(*core)->wait_on_loop<Result<void, Error>>([core, change = std::move(change), gone] {
     if (!core->alive) return Result<void, Error>(fail(gone));

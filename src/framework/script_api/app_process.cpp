@@ -17,10 +17,9 @@ void app_module(Invoke call) {
 void process_module(Invoke call) {
   const auto& command = call.command();
   if (command == "exit") {
-    Args args(call);
-    auto code = args.integer("code", INT32_MIN, INT32_MAX, 0);
-    if (!args.ok()) return call.reject(args.error());
-    call.app().exit(static_cast<int>(code));
+    auto code = Args(call).integer("code", INT32_MIN, INT32_MAX, 0);
+    if (!code) return call.reject(code.error().text);
+    call.app().exit(static_cast<int>(*code));
   }
   if (command == "relaunch") call.app().restart();
   call.reject(unsupported("Process", command));

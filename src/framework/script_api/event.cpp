@@ -13,12 +13,11 @@ void event_module(Invoke call) {
     call.reject(unsupported("Event", command));
     return;
   }
-  Args args(call);
-  auto event = args.text("event");
-  if (!args.ok()) return call.reject(args.error());
+  auto event = Args(call).text("event");
+  if (!event) return call.reject(event.error().text);
   if (command == "emit") {
     auto payload = call.args().contains("payload") ? call.args()["payload"] : nlohmann::json();
-    call.app().emit(event, payload);
+    call.app().emit(*event, payload);
   }
   call.resolve(nullptr);
 }

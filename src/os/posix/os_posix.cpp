@@ -267,10 +267,9 @@ OsString find_program(const OsString& program) {
 }
 
 Result<void, OsError> start_detached(const Command& command) {
-  auto pid = spawn(command, nullptr);
-  if (!pid) return fail(pid.error());
+  const pid_t pid = KOV_TRY(spawn(command, nullptr));
   // Never waited for by the caller; reap it so it leaves no zombie behind.
-  std::thread([p = pid.value()] { ::waitpid(p, nullptr, 0); }).detach();
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return {};
 }
 
@@ -286,9 +285,7 @@ Result<Completed, OsError> run_captured(const Command& command, std::chrono::mil
   posix_spawn_file_actions_addopen(&sa.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&sa.actions, out_w.native(), 1);
   posix_spawn_file_actions_adddup2(&sa.actions, err_w.native(), 2);
-  auto spawned = spawn(command, &sa.actions);
-  if (!spawned) return fail(spawned.error());
-  const pid_t pid = spawned.value();
+  const pid_t pid = KOV_TRY(spawn(command, &sa.actions));
   out_w.close();
   err_w.close();
 

@@ -133,7 +133,7 @@ Result<void, OsError> create_dir_all(const OsString& path) {
   if (error != ERROR_PATH_NOT_FOUND) return fail(error_from_code(static_cast<int>(error)));
   const auto up = parent(path);
   if (!up || up->empty() || *up == path) return fail(error_from_code(static_cast<int>(error)));
-  if (auto made = create_dir_all(*up); !made) return made;
+  KOV_TRY(create_dir_all(*up));
   if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
   return fail(last_error());
 }
@@ -395,8 +395,7 @@ OsString find_program(const OsString& program) {
 }
 
 Result<void, OsError> start_detached(const Command& command) {
-  auto child = create_process(command, nullptr);
-  if (!child) return fail(child.error());
+  KOV_TRY(create_process(command, nullptr));
   return {};
 }
 
@@ -417,9 +416,8 @@ Result<Completed, OsError> run_captured(const Command& command, std::chrono::mil
   if (!e.created()) return fail(last_error());
 
   const HANDLE std_handles[3] = {null_input.native(), o.child_write.native(), e.child_write.native()};
-  auto child = create_process(command, std_handles);
-  if (!child) return fail(child.error());
-  const HANDLE process = child.value().process.native();
+  const auto child = KOV_TRY(create_process(command, std_handles));
+  const HANDLE process = child.process.native();
   null_input.close();
   o.child_write.close();
   e.child_write.close();

@@ -37,29 +37,35 @@ TEST(ScriptApi, CarriesOutTheModulesItContains) {
       {"Notification", "requestPermission"},
   };
   for (const auto& [module, command] : carried) {
-    EXPECT_EQ(refuse_script_api_call(module, command, {}, allowlist), std::nullopt) << module << " " << command;
+    EXPECT_TRUE(refuse_script_api_call(module, command, {}, allowlist)) << module << " " << command;
   }
 }
 
 TEST(ScriptApi, RefusalTexts) {
   const std::string docs = " (" + std::string(allowlist) + ")";
+  using enum ScriptApiRefusalKind;
   const struct {
     std::string_view module, command, program;
+    ScriptApiRefusalKind kind;
     std::string text;
   } refused[] = {
-      {"App", "show", "", "'app > show' not in the allowlist" + docs},
-      {"App", "hide", "", "'app > hide' not in the allowlist" + docs},
-      {"Notification", "notification", "", "'notification > all' not in the allowlist" + docs},
-      {"Shell", "execute", "cmd.exe", "program not allowed on the configured shell scope: cmd.exe"},
-      {"Shell", "execute", "", "program not allowed on the configured shell scope: "},
-      {"Fs", "readFile", "", "The `Fs` module is not enabled. You must enable one of its APIs in the allowlist."},
-      {"window", "manage", "", "The `window` module is not enabled. You must enable one of its APIs in the allowlist."},
-      {"", "x", "", "The `` module is not enabled. You must enable one of its APIs in the allowlist."},
-      {"Window", "explode", "", "The `Window` module has no command `explode`."},
+      {"App", "show", "", NotInAllowlist, "'app > show' not in the allowlist" + docs},
+      {"App", "hide", "", NotInAllowlist, "'app > hide' not in the allowlist" + docs},
+      {"Notification", "notification", "", NotInAllowlist, "'notification > all' not in the allowlist" + docs},
+      {"Shell", "execute", "cmd.exe", ProgramNotAllowed, "program not allowed on the configured shell scope: cmd.exe"},
+      {"Shell", "execute", "", ProgramNotAllowed, "program not allowed on the configured shell scope: "},
+      {"Fs", "readFile", "", ModuleNotEnabled,
+       "The `Fs` module is not enabled. You must enable one of its APIs in the allowlist."},
+      {"window", "manage", "", ModuleNotEnabled,
+       "The `window` module is not enabled. You must enable one of its APIs in the allowlist."},
+      {"", "x", "", ModuleNotEnabled,
+       "The `` module is not enabled. You must enable one of its APIs in the allowlist."},
+      {"Window", "explode", "", UnknownCommand, "The `Window` module has no command `explode`."},
   };
   for (const auto& r : refused) {
-    EXPECT_EQ(refuse_script_api_call(r.module, r.command, r.program, allowlist), r.text)
-        << r.module << " " << r.command;
+    const auto refusal = refuse_script_api_call(r.module, r.command, r.program, allowlist);
+    ASSERT_FALSE(refusal) << r.module << " " << r.command;
+    EXPECT_EQ(refusal.error(), (ScriptApiRefusal{r.kind, r.text})) << r.module << " " << r.command;
   }
 }
 

@@ -128,6 +128,11 @@ TEST_F(ScriptApiTest, ArgumentsOutsideTheirBoundsOrTypesAreRefusedAndNothingIsCh
       {{{"op", "maximize"}, {"label", "nowhere"}}, "window not found"},
       {{{"op", "explode"}}, "unsupported window operation `explode`"},
       {nlohmann::json::object(), "invalid args `op` for command `manage`: command manage missing required key op"},
+      // Of several bad arguments, the first read is the one the call is refused for.
+      {{{"op", 5}, {"label", 7}},
+       "invalid args `op` for command `manage`: invalid type: integer `5`, expected a string"},
+      {{{"op", "setSize"}, {"value", {{"width", 0}, {"height", 0}}}},
+       "invalid args `width` for command `manage`: 0 is not within 1 to 16384"},
   };
   for (const auto& c : cases) {
     forget();
