@@ -61,7 +61,8 @@ Result<FileDialog, Error> read_file_dialog(const Invoke& call, FileDialog::Mode 
   for (const auto* filter : KOV_TRY(args.objects("filters", max_filters))) {
     const Args read("filters", *filter);
     auto name = KOV_TRY(read.text("name"));
-    dialog.filters.push_back({std::move(name), KOV_TRY(read.texts("extensions", max_extensions))});
+    auto extensions = KOV_TRY(read.texts("extensions", max_extensions));
+    dialog.filters.push_back({std::move(name), std::move(extensions)});
   }
   if (mode == FileDialog::Mode::Open) {
     dialog.multiple = KOV_TRY(args.flag("multiple", false));

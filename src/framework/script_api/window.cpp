@@ -170,7 +170,8 @@ struct Target {
 Result<Target, Error> read_target(const Invoke& call, const Args& args) {
   auto op = KOV_TRY(args.text("op", std::nullopt, 64));
   // The window the call names, else the calling window.
-  return Target{std::move(op), KOV_TRY(args.text("label", call.window().label()))};
+  auto label = KOV_TRY(args.text("label", call.window().label()));
+  return Target{std::move(op), std::move(label)};
 }
 
 void manage(Invoke call) {
