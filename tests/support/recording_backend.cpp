@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "framework/core/error.h"
+#include "framework/script_api/script_api.h"
 
 namespace kov::test {
 
@@ -137,6 +138,7 @@ RecordingApp::RecordingApp(std::string local_data, framework::Settings settings,
   framework::Definition definition;
   if (dispatcher) definition.invoke_handler(std::move(dispatcher));
   if (page_load) definition.on_page_load(std::move(page_load));
+  definition.script_api_modules(framework::script_api::modules());
   settings.identifier = "app.kovai.test";
   // The product's host unless the test brings settings of its own.
   if (settings.asset_host.empty()) settings.asset_host = "kovdesk.localhost";

@@ -17,6 +17,7 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -248,6 +249,11 @@ using PageLoadHook = std::function<void(const Window&, const PageLoad&)>;
 using WindowEventHook = std::function<void(const WindowEvent&)>;
 using SetupHook = std::function<Result<void, Error>(App)>;
 using CommandDispatcher = std::function<void(Invoke)>;
+// A module of the built-in script API: carries out the calls that access lets
+// through to it.
+using ScriptModule = std::function<void(Invoke)>;
+// The built-in script API's modules by the name pages call them with.
+using ScriptModules = std::map<std::string, ScriptModule, std::less<>>;
 
 // The application under construction.
 class Definition {
@@ -260,6 +266,10 @@ class Definition {
   void on_window_event(WindowEventHook hook) { window_events_.push_back(std::move(hook)); }
   void setup(SetupHook hook) { setup_ = std::move(hook); }
   void invoke_handler(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
+  // The script API's modules the call router hands calls to, set by whoever
+  // assembles the application (framework/script_api has them all), so that
+  // the core names none. Without them every script-API call is rejected.
+  void script_api_modules(ScriptModules modules) { script_modules_ = std::move(modules); }
 
   // Assembles the application on this thread: sets the fixed-runtime folder,
   // creates the configured windows, calls the setup hook, starts the updater,
@@ -273,6 +283,7 @@ class Definition {
   std::vector<WindowEventHook> window_events_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
+  ScriptModules script_modules_;
 };
 
 }  // namespace kov::framework

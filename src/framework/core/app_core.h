@@ -104,6 +104,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void unlisten(ListenerId id);
 
   void dispatch(Invoke call) { definition.dispatcher_(std::move(call)); }
+  // Hands the call to the script API's module; a module the application was
+  // not assembled with rejects it.
+  void run_script_module(std::string_view module, Invoke call);
 
   // Called by the back end on the event loop.
   // The engine committed a new top-level document at `address`.

@@ -1,9 +1,8 @@
 #include "framework/access/access.h"
-#include "framework/access/script_api.h"
+#include "framework/access/allowlist.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
-#include "framework/script_api/script_api.h"
 
 namespace kov::framework {
 
@@ -38,13 +37,22 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
         invoke.reject(allowed.error().text);
         return;
       }
-      run_script_api(module, std::move(invoke));
+      app.run_script_module(module, std::move(invoke));
       return;
     }
     case access::Route::Dispatcher:
       app.dispatch(std::move(invoke));
       return;
   }
+}
+
+void AppCore::run_script_module(std::string_view module, Invoke call) {
+  auto it = definition.script_modules_.find(module);
+  if (it == definition.script_modules_.end()) {
+    call.reject("the `" + std::string(module) + "` module is not available on this platform");
+    return;
+  }
+  it->second(std::move(call));
 }
 
 }  // namespace kov::framework

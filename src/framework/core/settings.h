@@ -70,7 +70,8 @@ struct Settings {
   std::vector<access::RemoteIpcGrant> remote_ipc;
   // Where refusals of page calls point the page's developer.
   access::RefusalDocs refusal_docs;
-  // Every address opened with the system handler must match it.
+  // The addresses the system handler may open: each must match it; without
+  // a pattern every address is refused.
   std::optional<shell_open::Pattern> shell_open;
 
   // The pages served under the embedded-asset origin.

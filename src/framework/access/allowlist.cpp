@@ -1,4 +1,4 @@
-#include "framework/access/script_api.h"
+#include "framework/access/allowlist.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "framework/access/script_api.h"
+#include "framework/access/allowlist.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view allowlist = "https://docs.test.example/settings#allowlist";
 
-TEST(ScriptApi, CarriesOutTheModulesItContains) {
+TEST(Allowlist, CarriesOutTheModulesItContains) {
   const std::pair<std::string_view, std::string_view> carried[] = {
       {"App", "getAppVersion"},
       {"App", "getAppName"},
@@ -41,7 +41,7 @@ TEST(ScriptApi, CarriesOutTheModulesItContains) {
   }
 }
 
-TEST(ScriptApi, RefusalTexts) {
+TEST(Allowlist, RefusalTexts) {
   const std::string docs = " (" + std::string(allowlist) + ")";
   using enum ScriptApiRefusalKind;
   const struct {
