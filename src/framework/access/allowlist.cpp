@@ -57,8 +57,8 @@ constexpr auto rules = std::to_array<Rule>({
 
 }  // namespace
 
-Result<void, ScriptApiRefusal> refuse_script_api_call(std::string_view module, std::string_view command,
-                                                      std::string_view program, std::string_view allowlist_docs) {
+Result<void, ScriptApiRefusal> check_script_api_call(std::string_view module, std::string_view command,
+                                                     std::string_view program, std::string_view allowlist_docs) {
   const auto refuse = [](ScriptApiRefusalKind kind, std::string text) {
     return fail(ScriptApiRefusal{kind, std::move(text)});
   };

@@ -20,7 +20,7 @@ using ScriptApiRefusal = kov::Error<ScriptApiRefusalKind>;
 // Nothing when the call is carried out, otherwise its refusal. `program` is
 // the program a shell "execute" call names; refusals by the allowlist point
 // to `allowlist_docs`.
-Result<void, ScriptApiRefusal> refuse_script_api_call(std::string_view module, std::string_view command,
-                                                      std::string_view program, std::string_view allowlist_docs);
+Result<void, ScriptApiRefusal> check_script_api_call(std::string_view module, std::string_view command,
+                                                     std::string_view program, std::string_view allowlist_docs);
 
 }  // namespace kov::framework::access

@@ -31,8 +31,8 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
     case access::Route::ScriptApi: {
       auto program = invoke.args().find("program");
       auto program_name = program != invoke.args().end() && program->is_string() ? program->get<std::string>() : "";
-      if (auto allowed = access::refuse_script_api_call(module, invoke.command(), program_name,
-                                                        app.settings.refusal_docs.allowlist);
+      if (auto allowed = access::check_script_api_call(module, invoke.command(), program_name,
+                                                       app.settings.refusal_docs.allowlist);
           !allowed) {
         invoke.reject(allowed.error().text);
         return;

@@ -37,7 +37,7 @@ TEST(Allowlist, CarriesOutTheModulesItContains) {
       {"Notification", "requestPermission"},
   };
   for (const auto& [module, command] : carried) {
-    EXPECT_TRUE(refuse_script_api_call(module, command, {}, allowlist)) << module << " " << command;
+    EXPECT_TRUE(check_script_api_call(module, command, {}, allowlist)) << module << " " << command;
   }
 }
 
@@ -63,7 +63,7 @@ TEST(Allowlist, RefusalTexts) {
       {"Window", "explode", "", UnknownCommand, "The `Window` module has no command `explode`."},
   };
   for (const auto& r : refused) {
-    const auto refusal = refuse_script_api_call(r.module, r.command, r.program, allowlist);
+    const auto refusal = check_script_api_call(r.module, r.command, r.program, allowlist);
     ASSERT_FALSE(refusal) << r.module << " " << r.command;
     EXPECT_EQ(refusal.error(), (ScriptApiRefusal{r.kind, r.text})) << r.module << " " << r.command;
   }
