@@ -65,7 +65,12 @@ UpdateError bad_signature(std::string_view reason) {
 }
 
 UpdateError temp_folder_failed(const text::OsError& error) {
-  return make(UpdateErrorKind::TempFolder, "`" + text::plain_error(error) + "`");
+  // Appended, not "`" + text: gcc 12 at -O3 warns falsely (-Wrestrict) on a
+  // one-character literal put before a string.
+  std::string text = "`";
+  text += text::plain_error(error);
+  text += '`';
+  return make(UpdateErrorKind::TempFolder, std::move(text));
 }
 
 UpdateError unpack_failed(std::string_view detail) {
