@@ -14,7 +14,7 @@ void shell_module(Invoke call) {
   auto path = string_arg(call, "path");
   if (!path) return call.reject(path.error().text);
   if (auto opened = call.app().open_url(*path); !opened) call.reject(opened.error().text);
-  else call.resolve(nullptr);
+  else call.resolve_null();
 }
 
 }  // namespace kov::framework::script_api
