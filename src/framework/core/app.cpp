@@ -1,6 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 
+#include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/shell_open/shell_open.h"
 #include "os/os.h"
@@ -33,9 +35,17 @@ Monitors App::monitors() const {
   auto core = core_;
   return core->wait_on_loop<Monitors>([core] { return core->platform->monitors(); }).value_or(Monitors{});
 }
-void App::emit(std::string_view event, const nlohmann::ordered_json& payload) const { core_->emit(event, payload); }
-ListenerId App::listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const {
-  return core_->listen(std::move(event), std::move(handler));
+void App::emit(std::string_view event, std::string_view payload_json) const {
+  auto payload = nlohmann::ordered_json::parse(payload_json, nullptr, false);
+  if (payload.is_discarded()) {
+    std::cerr << "page event `" << event << "` not sent: its payload is no JSON text\n";
+    return;
+  }
+  core_->emit(event, payload);
+}
+ListenerId App::listen_global(std::string event, std::function<void(const std::string& payload_json)> handler) const {
+  return core_->listen(std::move(event),
+                       [handler = std::move(handler)](const nlohmann::json& payload) { handler(json_text(payload)); });
 }
 void App::unlisten(ListenerId id) const { core_->unlisten(id); }
 

@@ -25,8 +25,6 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "base/result.h"
 #include "framework/core/error.h"
 #include "framework/core/settings.h"
@@ -77,7 +75,7 @@ class Window {
 
  private:
   friend class AppCore;
-  friend class Invoke;
+  friend struct InvokeAccess;
   std::shared_ptr<WindowCore> core_;
 };
 
@@ -103,38 +101,37 @@ class WindowEvent {
 };
 
 class Reply;
+// A call's arguments as the page sent them; read through the typed readers
+// below (the framework itself reads them through core/invoke_json.h).
+struct CallArgs;
 
 // One command call from a page, owned by whoever settles it. It is settled
-// once, by resolve or reject; later attempts are ignored. The answer goes
-// back through `reply`, the engine's reply to the call's message, and so
-// reaches the calling document only, never a later one.
+// once, by a resolve or reject; later attempts are ignored. The answer goes
+// back through the engine's reply to the call's message, and so reaches the
+// calling document only, never a later one. Made by the framework
+// (core/invoke_json.h).
 class Invoke {
  public:
-  Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
-         std::shared_ptr<Reply> reply)
-      : window_(std::move(window)),
-        command_(std::move(command)),
-        args_(std::move(args)),
-        callback_(callback),
-        error_(error),
-        reply_(std::move(reply)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 
   const Window& window() const { return window_; }
   App app() const;
   const std::string& command() const { return command_; }
-  const nlohmann::json& args() const { return args_; }
 
-  void resolve(const nlohmann::json& value);
-  void reject(const nlohmann::json& value);
+  void resolve_null();
+  void resolve_text(std::string_view text);
+  void resolve_texts(const std::vector<std::string>& texts);
+  void reject(std::string_view reason);
 
  private:
-  void settle(std::uint64_t id, const nlohmann::json& value);
+  friend struct InvokeAccess;
+  Invoke(Window window, std::string command, std::shared_ptr<const CallArgs> args, std::uint64_t callback,
+         std::uint64_t error, std::shared_ptr<Reply> reply);
 
   Window window_;
   std::string command_;
-  nlohmann::json args_;
+  std::shared_ptr<const CallArgs> args_;  // never null
   std::uint64_t callback_;
   std::uint64_t error_;
   std::shared_ptr<Reply> reply_;
@@ -144,12 +141,6 @@ class Invoke {
 // A string argument of a command call, or the InvalidArgs error whose text
 // the call is rejected with.
 Result<std::string, Error> string_arg(const Invoke& call, std::string_view key);
-// How an argument of the wrong type is named in the invalid-argument text:
-// "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...
-std::string describe_unexpected(const nlohmann::json& value);
-// The InvalidArgs error of an argument that is not of the `expected` type.
-Error unexpected_arg_error(std::string_view command, std::string_view key, const nlohmann::json& value,
-                           std::string_view expected);
 
 enum class DialogKind { Info, Warning, Error };
 enum class DialogButtons { Ok, OkCancel, YesNo };
@@ -227,11 +218,14 @@ class App {
   // The monitors as the window system has them.
   Monitors monitors() const;
 
-  // Sends a page event to every window and to the global listeners. The
-  // payload's keys reach the pages in the order written.
-  void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
-  // Native listener for a page event, called on the event loop.
-  ListenerId listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const;
+  // Sends a page event to every window and to the global listeners.
+  // `payload_json` is a JSON value the caller wrote; its keys reach the pages
+  // in the order written. One that does not parse is not sent (a diagnostic
+  // on the standard error says why).
+  void emit(std::string_view event, std::string_view payload_json) const;
+  // Native listener for a page event, called on the event loop with the
+  // payload as a JSON text.
+  ListenerId listen_global(std::string event, std::function<void(const std::string& payload_json)> handler) const;
   void unlisten(ListenerId id) const;
 
   // Ends the process with the exit code; nothing of the system runs after.

@@ -9,6 +9,7 @@
 #include "framework/bridge/bounds.h"
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
+#include "framework/core/invoke_json.h"
 #include "framework/core/window_checks.h"
 #include "framework/url/url.h"
 
@@ -205,7 +206,7 @@ void AppCore::on_page_message(const std::shared_ptr<WindowCore>& window, std::st
   } else if (std::holds_alternative<LoadReport>(message)) {
     definition.page_load_(Window(window), PageLoad{document.address});
   } else if (auto* rejected = std::get_if<RejectedCall>(&message)) {
-    Invoke(Window(window), {}, nlohmann::json::object(), rejected->callback, rejected->error, std::move(reply))
+    make_invoke(Window(window), {}, nlohmann::json::object(), rejected->callback, rejected->error, std::move(reply))
         .reject(rejected->reason);
   } else {
     route_call(*this, window, document, std::move(std::get<CallMessage>(message)), std::move(reply));

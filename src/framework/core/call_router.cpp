@@ -3,14 +3,15 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "framework/core/invoke_json.h"
 
 namespace kov::framework {
 
 void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const Document& document, CallMessage call,
                 std::shared_ptr<Reply> reply) {
   std::string module = call.module.value_or("");
-  Invoke invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
-                std::move(reply));
+  auto invoke = make_invoke(Window(window), std::move(call.command), std::move(call.args), call.callback, call.error,
+                            std::move(reply));
 
   auto address = url::Url::parse(document.address);
   if (!address) {
@@ -29,8 +30,9 @@ void route_call(AppCore& app, const std::shared_ptr<WindowCore>& window, const D
       invoke.reject(decision.rejection);
       return;
     case access::Route::ScriptApi: {
-      auto program = invoke.args().find("program");
-      auto program_name = program != invoke.args().end() && program->is_string() ? program->get<std::string>() : "";
+      const auto& args = call_args(invoke);
+      auto program = args.find("program");
+      auto program_name = program != args.end() && program->is_string() ? program->get<std::string>() : "";
       if (auto allowed = access::check_script_api_call(module, invoke.command(), program_name,
                                                        app.settings.refusal_docs.allowlist);
           !allowed) {

@@ -2,25 +2,57 @@
 
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
+#include "framework/core/invoke_json.h"
 #include "framework/core/window_checks.h"
 #include "text/diagnostic.h"
 
 namespace kov::framework {
 
+struct CallArgs {
+  nlohmann::json value;
+};
+
+struct InvokeAccess {
+  static Invoke make(Window window, std::string command, nlohmann::json args, std::uint64_t callback,
+                     std::uint64_t error, std::shared_ptr<Reply> reply) {
+    return Invoke(std::move(window), std::move(command), std::make_shared<const CallArgs>(CallArgs{std::move(args)}),
+                  callback, error, std::move(reply));
+  }
+  static const nlohmann::json& args(const Invoke& call) { return call.args_->value; }
+
+  static void settle(Invoke& call, bool resolved, const nlohmann::json& value) {
+    if (call.settled_ || !call.reply_) return;
+    call.settled_ = true;
+    // A lost window or a document that has gone loses the answer.
+    auto text = settle_text(resolved ? call.callback_ : call.error_, call.error_, value);
+    owner(*call.window_.core_)
+        ->window_op(call.window_.core_,
+                    [reply = std::move(call.reply_), text = std::move(text)](WindowCore&) { reply->send(text); });
+  }
+};
+
+Invoke::Invoke(Window window, std::string command, std::shared_ptr<const CallArgs> args, std::uint64_t callback,
+               std::uint64_t error, std::shared_ptr<Reply> reply)
+    : window_(std::move(window)),
+      command_(std::move(command)),
+      args_(std::move(args)),
+      callback_(callback),
+      error_(error),
+      reply_(std::move(reply)) {}
+
 App Invoke::app() const { return window_.app(); }
 
-void Invoke::resolve(const nlohmann::json& value) { settle(callback_, value); }
-void Invoke::reject(const nlohmann::json& value) { settle(error_, value); }
+void Invoke::resolve_null() { InvokeAccess::settle(*this, true, nullptr); }
+void Invoke::resolve_text(std::string_view text) { InvokeAccess::settle(*this, true, std::string(text)); }
+void Invoke::resolve_texts(const std::vector<std::string>& texts) { InvokeAccess::settle(*this, true, texts); }
+void Invoke::reject(std::string_view reason) { InvokeAccess::settle(*this, false, std::string(reason)); }
 
-void Invoke::settle(std::uint64_t id, const nlohmann::json& value) {
-  if (settled_ || !reply_) return;
-  settled_ = true;
-  // A lost window or a document that has gone loses the answer.
-  auto text = settle_text(id, error_, value);
-  owner(*window_.core_)->window_op(window_.core_, [reply = std::move(reply_), text = std::move(text)](WindowCore&) {
-    reply->send(text);
-  });
+Invoke make_invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
+                   std::shared_ptr<Reply> reply) {
+  return InvokeAccess::make(std::move(window), std::move(command), std::move(args), callback, error, std::move(reply));
 }
+const nlohmann::json& call_args(const Invoke& call) { return InvokeAccess::args(call); }
+void resolve_value(Invoke& call, const nlohmann::json& value) { InvokeAccess::settle(call, true, value); }
 
 std::string describe_unexpected(const nlohmann::json& value) {
   using Type = nlohmann::json::value_t;
@@ -53,8 +85,9 @@ Error unexpected_arg_error(std::string_view command, std::string_view key, const
 }
 
 Result<std::string, Error> string_arg(const Invoke& call, std::string_view key) {
-  auto it = call.args().find(key);
-  if (it == call.args().end()) return fail(missing_arg_error(call.command(), key));
+  const auto& args = call_args(call);
+  auto it = args.find(key);
+  if (it == args.end()) return fail(missing_arg_error(call.command(), key));
   if (!it->is_string()) return fail(unexpected_arg_error(call.command(), key, *it, "a string"));
   return it->get<std::string>();
 }

@@ -8,9 +8,9 @@ namespace kov::framework::script_api {
 void app_module(Invoke call) {
   const auto& command = call.command();
   const auto& settings = call.app().settings();
-  if (command == "getAppName") call.resolve(settings.product_name);
-  else if (command == "getAppVersion") call.resolve(settings.version);
-  else if (command == "getFrameworkVersion") call.resolve(framework_version);
+  if (command == "getAppName") call.resolve_text(settings.product_name);
+  else if (command == "getAppVersion") call.resolve_text(settings.version);
+  else if (command == "getFrameworkVersion") call.resolve_text(framework_version);
   else call.reject(unsupported("App", command));
 }
 

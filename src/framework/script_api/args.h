@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "framework/core/app.h"
+#include "framework/core/invoke_json.h"
 #include "framework/core/window_checks.h"
 
 namespace kov::framework::script_api {
@@ -22,7 +23,7 @@ class Args {
  public:
   // The call's arguments, or the object found under one of them.
   Args(std::string_view command, const nlohmann::json& args) : command_(command), args_(args) {}
-  explicit Args(const Invoke& call) : Args(call.command(), call.args()) {}
+  explicit Args(const Invoke& call) : Args(call.command(), call_args(call)) {}
 
   bool has(std::string_view key) const;
   // Without a fallback the argument is required.

@@ -46,8 +46,8 @@ void message_dialog(Invoke call, DialogButtons buttons) {
   if (!dialog) return call.reject(dialog.error().text);
   auto pending = std::make_shared<Invoke>(std::move(call));
   pending->app().message_dialog(std::move(dialog).value(), [pending, buttons](bool yes) {
-    if (buttons == DialogButtons::Ok) pending->resolve(nullptr);
-    else pending->resolve(yes);
+    if (buttons == DialogButtons::Ok) pending->resolve_null();
+    else resolve_value(*pending, yes);
   });
 }
 
@@ -77,9 +77,9 @@ void file_dialog(Invoke call, FileDialog::Mode mode) {
   const bool multiple = dialog->multiple;
   auto pending = std::make_shared<Invoke>(std::move(call));
   pending->app().file_dialog(std::move(dialog).value(), [pending, multiple](std::vector<std::string> paths) {
-    if (paths.empty()) pending->resolve(nullptr);
-    else if (multiple) pending->resolve(paths);
-    else pending->resolve(paths.front());
+    if (paths.empty()) pending->resolve_null();
+    else if (multiple) pending->resolve_texts(paths);
+    else pending->resolve_text(paths.front());
   });
 }
 

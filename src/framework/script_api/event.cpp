@@ -2,6 +2,7 @@
 // listeners. Listening needs no native state: events reach every page, and
 // the page script hands them to its own listeners.
 
+#include "framework/bridge/message.h"
 #include "framework/script_api/args.h"
 #include "framework/script_api/script_api.h"
 
@@ -16,10 +17,10 @@ void event_module(Invoke call) {
   auto event = Args(call).text("event");
   if (!event) return call.reject(event.error().text);
   if (command == "emit") {
-    auto payload = call.args().contains("payload") ? call.args()["payload"] : nlohmann::json();
-    call.app().emit(*event, payload);
+    const auto& sent = call_args(call);
+    call.app().emit(*event, json_text(sent.contains("payload") ? sent["payload"] : nlohmann::json()));
   }
-  call.resolve(nullptr);
+  call.resolve_null();
 }
 
 }  // namespace kov::framework::script_api

@@ -6,6 +6,7 @@
 #include <sys/utsname.h>
 #endif
 
+#include "framework/core/invoke_json.h"
 #include "framework/script_api/script_api.h"
 #include "os/os.h"
 
@@ -90,12 +91,12 @@ constexpr const char* architecture = "x86";
 
 void os_module(Invoke call) {
   const auto& command = call.command();
-  if (command == "platform") call.resolve(platform_name);
-  else if (command == "version") call.resolve(version());
-  else if (command == "osType") call.resolve(type_name);
-  else if (command == "arch") call.resolve(architecture);
-  else if (command == "tempdir") call.resolve(temp_folder());
-  else if (command == "locale") call.resolve(locale());
+  if (command == "platform") call.resolve_text(platform_name);
+  else if (command == "version") resolve_value(call, version());
+  else if (command == "osType") call.resolve_text(type_name);
+  else if (command == "arch") call.resolve_text(architecture);
+  else if (command == "tempdir") resolve_value(call, temp_folder());
+  else if (command == "locale") resolve_value(call, locale());
   else call.reject(unsupported("Os", command));
 }
 

@@ -20,7 +20,7 @@ void shell_module(Invoke call) {
     return;
   }
   if (auto opened = open(call); !opened) call.reject(opened.error().text);
-  else call.resolve(nullptr);
+  else call.resolve_null();
 }
 
 }  // namespace kov::framework::script_api

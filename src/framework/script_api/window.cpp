@@ -35,7 +35,7 @@ void create_window(Invoke call) {
   auto config = read_window_config(call);
   if (!config) return call.reject(config.error().text);
   auto built = call.app().build_window(std::move(config).value());
-  if (built) call.resolve(nullptr);
+  if (built) call.resolve_null();
   else call.reject(built.error().text);
 }
 
@@ -184,25 +184,25 @@ void manage(Invoke call) {
 
   if (op == "close") {
     window->close();
-    return call.resolve(nullptr);
+    return call.resolve_null();
   }
-  if (op == "primaryMonitor") return call.resolve(monitor_json(call.app().monitors().primary));
+  if (op == "primaryMonitor") return resolve_value(call, monitor_json(call.app().monitors().primary));
   if (op == "availableMonitors") {
     auto list = json::array();
     for (const auto& monitor : call.app().monitors().all) list.push_back(monitor_json(monitor));
-    return call.resolve(list);
+    return resolve_value(call, list);
   }
   if (auto query = std::find_if(queries.begin(), queries.end(), [&](const Query& q) { return q.op == op; });
       query != queries.end()) {
     auto state = window->state();
     if (!state) return call.reject("window not found");
-    return call.resolve(query->answer(*state));
+    return resolve_value(call, query->answer(*state));
   }
   auto change = read_change(op, args);
   if (!change) return call.reject(change.error().text);
   if (!*change) return call.reject("unsupported window operation `" + op + "`");
   if (auto changed = window->change(std::move(**change)); !changed) call.reject(changed.error().text);
-  else call.resolve(nullptr);
+  else call.resolve_null();
 }
 
 }  // namespace

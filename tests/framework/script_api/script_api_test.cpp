@@ -2,6 +2,7 @@
 // on the recording back end.
 
 #include "framework/script_api/script_api.h"
+#include "framework/core/invoke_json.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ class ScriptApiTest : public ::testing::Test {
   // once, so it is settled when this returns.
   Settled call(std::string_view module, const std::string& command, nlohmann::json args) {
     const std::uint64_t callback = next_id_++, error = next_id_++;
-    app.core->run_script_module(module, Invoke(caller, command, std::move(args), callback, error, app.reply("caller")));
+    app.core->run_script_module(module,
+                                make_invoke(caller, command, std::move(args), callback, error, app.reply("caller")));
     for (const auto& [label, delivery] : app.recorded->deliveries_snapshot()) {
       for (auto [id, resolved] : {std::pair{callback, true}, std::pair{error, false}}) {
         const std::string head = std::to_string(id) + " ";
