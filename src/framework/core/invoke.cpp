@@ -12,6 +12,8 @@ struct CallArgs {
   nlohmann::json value;
 };
 
+// The framework's way into a call: its arguments and answers in JSON, which
+// app.h keeps out of the application's interface.
 struct InvokeAccess {
   static Invoke make(Window window, std::string command, nlohmann::json args, std::uint64_t callback,
                      std::uint64_t error, std::shared_ptr<Reply> reply) {
