@@ -41,13 +41,11 @@ OsString join(const OsString& base, const OsString& component);
 std::optional<OsString> parent(const OsString& path);
 
 // ---------------------------------------------------------------------------
-// Results
+// Errors
 
+// Every fallible call answers Result<T, OsError>: the value, or the system's
+// error.
 using text::OsError;
-
-// The value, or the system's error; Result<void> for a step with no value.
-template <class T>
-using Result = kov::Result<T, OsError>;
 
 // The error the last failed system call left (GetLastError / errno).
 OsError last_error();
@@ -74,17 +72,17 @@ std::optional<OsString> roaming_app_data();
 // Files and folders
 
 // Creates the folder with its missing parents; an existing folder is fine.
-Result<void> create_dir_all(const OsString& path);
+Result<void, OsError> create_dir_all(const OsString& path);
 // True when the path's metadata can be had, links followed; a folder passes.
 bool has_metadata(const OsString& path);
 // Creates or truncates the file (read, write and delete sharing) and writes
 // every byte.
-Result<void> write_file(const OsString& path, std::string_view bytes);
+Result<void, OsError> write_file(const OsString& path, std::string_view bytes);
 // Moves `from` over `to`, replacing it in one step.
-Result<void> replace_file(const OsString& from, const OsString& to);
-Result<void> remove_file(const OsString& path);
+Result<void, OsError> replace_file(const OsString& from, const OsString& to);
+Result<void, OsError> remove_file(const OsString& path);
 // Removes a folder that is empty; fails for any other.
-Result<void> remove_dir(const OsString& path);
+Result<void, OsError> remove_dir(const OsString& path);
 // The system's folder for temporary files as the system names it, unchecked:
 // on Windows GetTempPathW's answer (empty when it fails); on POSIX TMPDIR
 // when it holds non-empty text, else /tmp.
@@ -124,7 +122,7 @@ class File {
 
 // Opens the file for reading and writing with full sharing, creating it when
 // missing and never truncating it.
-Result<File> open_lock_file(const OsString& path);
+Result<File, OsError> open_lock_file(const OsString& path);
 // Tries an exclusive lock on the whole file without waiting. The lock lasts
 // while the file stays open.
 bool try_lock_exclusive(const File& file);
@@ -134,7 +132,7 @@ bool try_lock_exclusive(const File& file);
 
 std::uint32_t process_id();
 // The running executable as the system reports it.
-Result<OsString> executable_path();
+Result<OsString, OsError> executable_path();
 // The command line as texts, program path first: on Windows split from the
 // process's own command line by the Windows rules, on POSIX argv unchanged.
 // Read afresh at every call.
@@ -159,7 +157,7 @@ OsString find_program(const OsString& program);
 
 // Starts the program with this process's environment and lets it run on its
 // own; its handles are released at once.
-Result<void> start_detached(const Command& command);
+Result<void, OsError> start_detached(const Command& command);
 
 struct Completed {
   int exit_code = 0;
@@ -170,7 +168,7 @@ struct Completed {
 // Starts the program with standard input on the null device and both output
 // streams on pipes, reads them until closed and waits for the end. A program
 // still running at `bound` is ended and gives Kind(TimedOut).
-Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound);
+Result<Completed, OsError> run_captured(const Command& command, std::chrono::milliseconds bound);
 
 // ---------------------------------------------------------------------------
 // System

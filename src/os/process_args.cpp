@@ -21,7 +21,7 @@ bool holds_nul(const Command& c) {
                      [](const auto& kv) { return has_nul(kv.first) || has_nul(kv.second); });
 }
 
-OsError nul_error() { return OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
+OsError nul_error() { return OsError::Message{text::OsErrorKind::InvalidInput, std::string(text::nul_byte_message)}; }
 
 std::optional<OsString> search_folders(const OsString& search_path, OsString::value_type separator,
                                        const OsString& file) {

@@ -13,12 +13,12 @@ namespace kov::text {
 namespace {
 
 struct KindName {
-  ErrorKind kind;
+  OsErrorKind kind;
   std::string_view name;
 };
 
 // clang-format off
-#define KOV_KIND(k) KindName{ErrorKind::k, #k}
+#define KOV_KIND(k) KindName{OsErrorKind::k, #k}
 // clang-format on
 constexpr std::array kind_names{
     KOV_KIND(NotFound),
@@ -67,15 +67,15 @@ constexpr std::array kind_names{
 
 }  // namespace
 
-std::string_view kind_name(ErrorKind kind) {
+std::string_view kind_name(OsErrorKind kind) {
   for (const auto& entry : kind_names) {
     if (entry.kind == kind) return entry.name;
   }
   return "Uncategorized";
 }
 
-ErrorKind kind_from_windows_code(std::int32_t code) {
-  using enum ErrorKind;
+OsErrorKind kind_from_windows_code(std::int32_t code) {
+  using enum OsErrorKind;
   switch (code) {
     case 2:
     case 3:
@@ -174,14 +174,14 @@ ErrorKind kind_from_windows_code(std::int32_t code) {
   }
 }
 
-ErrorKind kind_from_errno(int code) {
+OsErrorKind kind_from_errno(int code) {
   // Not a switch: some systems give two names one value (EAGAIN and
   // EWOULDBLOCK, EDEADLK and EDEADLOCK), and some lack a name.
   struct Entry {
     int code;
-    ErrorKind kind;
+    OsErrorKind kind;
   };
-  using enum ErrorKind;
+  using enum OsErrorKind;
   static constexpr Entry table[] = {
       {ENOENT, NotFound},
       {EACCES, PermissionDenied},
@@ -234,7 +234,7 @@ ErrorKind kind_from_errno(int code) {
   return Uncategorized;
 }
 
-ErrorKind OsError::kind() const {
+OsErrorKind OsError::kind() const {
   return std::visit([](const auto& shape) { return shape.kind; }, shape_);
 }
 

@@ -13,7 +13,7 @@
 
 namespace kov::text {
 
-enum class ErrorKind {
+enum class OsErrorKind {
   NotFound,
   PermissionDenied,
   ConnectionRefused,
@@ -57,13 +57,13 @@ enum class ErrorKind {
   Uncategorized,
 };
 
-std::string_view kind_name(ErrorKind kind);
+std::string_view kind_name(OsErrorKind kind);
 
 // Windows system error codes (GetLastError, WSAGetLastError); codes without
 // a kind of their own are Uncategorized.
-ErrorKind kind_from_windows_code(std::int32_t code);
+OsErrorKind kind_from_windows_code(std::int32_t code);
 // POSIX errno values, on systems that define them.
-ErrorKind kind_from_errno(int code);
+OsErrorKind kind_from_errno(int code);
 
 // Process starts refuse texts holding U+0000 with this message (kind InvalidInput).
 inline constexpr std::string_view nul_byte_message = "nul byte found in provided data";
@@ -73,23 +73,23 @@ class OsError {
   // Carries a system error code and the system's message for it.
   struct Code {
     std::int32_t code;
-    ErrorKind kind;
+    OsErrorKind kind;
     std::string message;
     bool operator==(const Code&) const = default;
   };
   // A fixed message of our own.
   struct Message {
-    ErrorKind kind;
+    OsErrorKind kind;
     std::string message;
     bool operator==(const Message&) const = default;
   };
   struct KindOnly {
-    ErrorKind kind;
+    OsErrorKind kind;
     bool operator==(const KindOnly&) const = default;
   };
   // Wraps another error, kept as that error's diagnostic form.
   struct Wrapped {
-    ErrorKind kind;
+    OsErrorKind kind;
     std::string error;
     bool operator==(const Wrapped&) const = default;
   };
@@ -107,7 +107,7 @@ class OsError {
   }
 
   const Shape& shape() const { return shape_; }
-  ErrorKind kind() const;
+  OsErrorKind kind() const;
 
   bool operator==(const OsError&) const = default;
 

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <sstream>
 
+#include "framework/core/error.h"
+#include "framework/script_api/script_api.h"
+
 namespace kov::test {
 
 namespace {
@@ -109,11 +112,11 @@ class RecordingPlatform final : public framework::Platform {
     answer({});
   }
   void use_bundled_runtime(const std::string&) override {}
-  std::optional<std::string> open_with_system(const std::string& url) override {
+  Result<void, framework::Error> open_with_system(const std::string& url) override {
     std::lock_guard lock(recorded_->mutex);
-    if (recorded_->open_refusal) return recorded_->open_refusal;
+    if (recorded_->open_refusal) return fail(framework::shell_error(*recorded_->open_refusal));
     recorded_->opened.push_back(url);
-    return std::nullopt;
+    return {};
   }
   std::optional<std::string> local_data_folder() override { return local_data_; }
 
@@ -135,6 +138,7 @@ RecordingApp::RecordingApp(std::string local_data, framework::Settings settings,
   framework::Definition definition;
   if (dispatcher) definition.invoke_handler(std::move(dispatcher));
   if (page_load) definition.on_page_load(std::move(page_load));
+  definition.script_api_modules(framework::script_api::modules());
   settings.identifier = "app.kovai.test";
   // The product's host unless the test brings settings of its own.
   if (settings.asset_host.empty()) settings.asset_host = "kovdesk.localhost";

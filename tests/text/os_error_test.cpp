@@ -20,10 +20,10 @@ TEST(OsError, DiagnosticShapes) {
        R"(Os { code: 1392, kind: Uncategorized, message: "The file \"a\\b\" is corrupt." })"},
       {OsError::from_errno(ENOENT, "No such file or directory"),
        R"(Os { code: )" + std::to_string(ENOENT) + R"(, kind: NotFound, message: "No such file or directory" })"},
-      {OsError::Message{ErrorKind::InvalidInput, std::string(nul_byte_message)},
+      {OsError::Message{OsErrorKind::InvalidInput, std::string(nul_byte_message)},
        R"(Error { kind: InvalidInput, message: "nul byte found in provided data" })"},
-      {OsError::KindOnly{ErrorKind::UnexpectedEof}, "Kind(UnexpectedEof)"},
-      {OsError::Wrapped{ErrorKind::Other, debug_error(OsError::KindOnly{ErrorKind::NotFound})},
+      {OsError::KindOnly{OsErrorKind::UnexpectedEof}, "Kind(UnexpectedEof)"},
+      {OsError::Wrapped{OsErrorKind::Other, debug_error(OsError::KindOnly{OsErrorKind::NotFound})},
        "Custom { kind: Other, error: Kind(NotFound) }"},
   };
   for (const auto& c : cases) EXPECT_EQ(debug_error(c.error), c.form);
@@ -32,20 +32,20 @@ TEST(OsError, DiagnosticShapes) {
 TEST(OsError, PlainForm) {
   EXPECT_EQ(plain_error(OsError::from_windows_code(1155, "No application is associated.")),
             "No application is associated. (os error 1155)");
-  EXPECT_EQ(plain_error(OsError::Message{ErrorKind::InvalidInput, "bad"}), "bad");
-  EXPECT_EQ(plain_error(OsError::KindOnly{ErrorKind::TimedOut}), "TimedOut");
+  EXPECT_EQ(plain_error(OsError::Message{OsErrorKind::InvalidInput, "bad"}), "bad");
+  EXPECT_EQ(plain_error(OsError::KindOnly{OsErrorKind::TimedOut}), "TimedOut");
 }
 
 TEST(OsError, KindOfEveryShape) {
-  EXPECT_EQ(OsError::from_windows_code(10060, "").kind(), ErrorKind::TimedOut);
-  EXPECT_EQ(OsError(OsError::Message{ErrorKind::InvalidData, "x"}).kind(), ErrorKind::InvalidData);
-  EXPECT_EQ(OsError(OsError::KindOnly{ErrorKind::Interrupted}).kind(), ErrorKind::Interrupted);
-  EXPECT_EQ(OsError(OsError::Wrapped{ErrorKind::WriteZero, "x"}).kind(), ErrorKind::WriteZero);
+  EXPECT_EQ(OsError::from_windows_code(10060, "").kind(), OsErrorKind::TimedOut);
+  EXPECT_EQ(OsError(OsError::Message{OsErrorKind::InvalidData, "x"}).kind(), OsErrorKind::InvalidData);
+  EXPECT_EQ(OsError(OsError::KindOnly{OsErrorKind::Interrupted}).kind(), OsErrorKind::Interrupted);
+  EXPECT_EQ(OsError(OsError::Wrapped{OsErrorKind::WriteZero, "x"}).kind(), OsErrorKind::WriteZero);
 }
 
 TEST(OsError, WindowsCodeTable) {
-  using enum ErrorKind;
-  const std::pair<std::int32_t, ErrorKind> cases[] = {
+  using enum OsErrorKind;
+  const std::pair<std::int32_t, OsErrorKind> cases[] = {
       {2, NotFound},
       {3, NotFound},
       {15, NotFound},
@@ -122,8 +122,8 @@ TEST(OsError, WindowsCodeTable) {
 }
 
 TEST(OsError, ErrnoTable) {
-  using enum ErrorKind;
-  const std::pair<int, ErrorKind> cases[] = {
+  using enum OsErrorKind;
+  const std::pair<int, OsErrorKind> cases[] = {
       {ENOENT, NotFound},
       {EACCES, PermissionDenied},
       {EPERM, PermissionDenied},
@@ -173,8 +173,8 @@ TEST(OsError, ErrnoTable) {
 }
 
 TEST(OsError, KindNames) {
-  using enum ErrorKind;
-  const std::pair<ErrorKind, std::string_view> cases[] = {
+  using enum OsErrorKind;
+  const std::pair<OsErrorKind, std::string_view> cases[] = {
       {NotFound, "NotFound"},
       {AddrInUse, "AddrInUse"},
       {FilesystemQuotaExceeded, "FilesystemQuotaExceeded"},

@@ -10,12 +10,14 @@
 // and Window may be called from any thread: off the loop it is posted to the
 // loop; on the loop it is carried out at once.
 //
-// Failures: a Result (base/result.h) whose Error names its kind and carries
-// its diagnostic text form; nothing is thrown out of the framework.
+// Failures: a Result (base/result.h) whose Error (core/error.h) names its
+// kind and carries its diagnostic text form; nothing is thrown out of the
+// framework.
 
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,9 +25,8 @@
 #include <typeindex>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "base/result.h"
+#include "framework/core/error.h"
 #include "framework/core/settings.h"
 #include "framework/core/window_ops.h"
 
@@ -34,27 +35,6 @@ namespace kov::framework {
 class AppCore;
 struct WindowCore;
 class App;
-
-enum class ErrorKind {
-  Runtime,
-  WindowLabelAlreadyExists,
-  InvalidUrl,
-  InvalidWindowUrl,
-  TextTooLong,
-  InvalidSize,
-  InvalidPosition,
-  Shell,
-  WindowChange,
-  InvalidArgs,
-};
-// A framework failure: its kind, and its diagnostic text form, which is the
-// kind's name with what it carries in parentheses: "Runtime(InvalidWindowLabel)".
-// WindowChange (a change the window could not make) and InvalidArgs (a
-// command argument that cannot be read) are the exceptions: their text is
-// the reason as the page reads it, bare.
-using Error = kov::Error<ErrorKind>;
-// The error of `kind` carrying `inner`, already in its written form.
-Error make_error(ErrorKind kind, std::string_view inner);
 
 // Reference to a window. It stays valid after the window is destroyed; the
 // operations then do nothing.
@@ -95,7 +75,7 @@ class Window {
 
  private:
   friend class AppCore;
-  friend class Invoke;
+  friend struct InvokeAccess;
   std::shared_ptr<WindowCore> core_;
 };
 
@@ -121,34 +101,28 @@ class WindowEvent {
 };
 
 class Reply;
+// A call's arguments as the page sent them; read through the typed readers
+// below (the framework itself reads them through core/invoke_json.h).
+struct CallArgs;
 
 // One command call from a page, owned by whoever settles it. It is settled
-// once, by resolve or reject; later attempts are ignored. The answer goes
-// back through `reply`, the engine's reply to the call's message, and so
-// reaches the calling document only, never a later one.
+// once, by a resolve or reject; later attempts are ignored. The answer goes
+// back through the engine's reply to the call's message, and so reaches the
+// calling document only, never a later one. Made by the framework
+// (core/invoke_json.h).
 class Invoke {
  public:
-  // `document` is the nonce of the calling document; none for a call that
-  // names no document.
-  Invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,
-         std::shared_ptr<Reply> reply, std::string document = {})
-      : window_(std::move(window)),
-        command_(std::move(command)),
-        args_(std::move(args)),
-        callback_(callback),
-        error_(error),
-        reply_(std::move(reply)),
-        document_(std::move(document)) {}
   Invoke(Invoke&&) = default;
   Invoke& operator=(Invoke&&) = default;
 
   const Window& window() const { return window_; }
   App app() const;
   const std::string& command() const { return command_; }
-  const nlohmann::json& args() const { return args_; }
 
-  void resolve(const nlohmann::json& value);
-  void reject(const nlohmann::json& value);
+  void resolve_null();
+  void resolve_text(std::string_view text);
+  void resolve_texts(const std::vector<std::string>& texts);
+  void reject(std::string_view reason);
 
   // The Event module's listen and unlisten: page events named `event`
   // reach the calling document, and no other, until it has unlistened as
@@ -158,11 +132,15 @@ class Invoke {
   void unlisten_in_caller(std::string_view event) const;
 
  private:
-  void settle(std::uint64_t id, const nlohmann::json& value);
+  friend struct InvokeAccess;
+  // `document` is the nonce of the calling document; none for a call that
+  // names no document.
+  Invoke(Window window, std::string command, std::shared_ptr<const CallArgs> args, std::uint64_t callback,
+         std::uint64_t error, std::shared_ptr<Reply> reply, std::string document);
 
   Window window_;
   std::string command_;
-  nlohmann::json args_;
+  std::shared_ptr<const CallArgs> args_;  // never null
   std::uint64_t callback_;
   std::uint64_t error_;
   std::shared_ptr<Reply> reply_;
@@ -173,9 +151,6 @@ class Invoke {
 // A string argument of a command call, or the InvalidArgs error whose text
 // the call is rejected with.
 Result<std::string, Error> string_arg(const Invoke& call, std::string_view key);
-// How an argument of the wrong type is named in the invalid-argument text:
-// "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...
-std::string describe_unexpected(const nlohmann::json& value);
 
 enum class DialogKind { Info, Warning, Error };
 enum class DialogButtons { Ok, OkCancel, YesNo };
@@ -254,11 +229,14 @@ class App {
   Monitors monitors() const;
 
   // Sends a page event to the documents that listen to it (through the
-  // Event module) and to the global listeners. The payload's keys reach the
-  // pages in the order written.
-  void emit(std::string_view event, const nlohmann::ordered_json& payload) const;
-  // Native listener for a page event, called on the event loop.
-  ListenerId listen_global(std::string event, std::function<void(const nlohmann::json&)> handler) const;
+  // Event module) and to the global listeners.
+  // `payload_json` is a JSON value the caller wrote; its keys reach the pages
+  // in the order written. One that does not parse is not sent (a diagnostic
+  // on the standard error says why).
+  void emit(std::string_view event, std::string_view payload_json) const;
+  // Native listener for a page event, called on the event loop with the
+  // payload as a JSON text.
+  ListenerId listen_global(std::string event, std::function<void(const std::string& payload_json)> handler) const;
   void unlisten(ListenerId id) const;
 
   // Ends the process with the exit code; nothing of the system runs after.
@@ -276,6 +254,11 @@ using PageLoadHook = std::function<void(const Window&, const PageLoad&)>;
 using WindowEventHook = std::function<void(const WindowEvent&)>;
 using SetupHook = std::function<Result<void, Error>(App)>;
 using CommandDispatcher = std::function<void(Invoke)>;
+// A module of the built-in script API: carries out the calls that access lets
+// through to it.
+using ScriptModule = std::function<void(Invoke)>;
+// The built-in script API's modules by the name pages call them with.
+using ScriptModules = std::map<std::string, ScriptModule, std::less<>>;
 
 // The application under construction.
 class Definition {
@@ -288,6 +271,10 @@ class Definition {
   void on_window_event(WindowEventHook hook) { window_events_.push_back(std::move(hook)); }
   void setup(SetupHook hook) { setup_ = std::move(hook); }
   void invoke_handler(CommandDispatcher dispatcher) { dispatcher_ = std::move(dispatcher); }
+  // The script API's modules the call router hands calls to, set by whoever
+  // assembles the application (framework/script_api has them all), so that
+  // the core names none. Without them every script-API call is rejected.
+  void script_api_modules(ScriptModules modules) { script_modules_ = std::move(modules); }
 
   // Assembles the application on this thread: sets the bundled-runtime folder,
   // creates the configured windows, calls the setup hook, starts the updater,
@@ -301,6 +288,7 @@ class Definition {
   std::vector<WindowEventHook> window_events_;
   SetupHook setup_;
   CommandDispatcher dispatcher_;
+  ScriptModules script_modules_;
 };
 
 }  // namespace kov::framework

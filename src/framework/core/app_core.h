@@ -117,6 +117,9 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   void unlisten(ListenerId id);
 
   void dispatch(Invoke call) { definition.dispatcher_(std::move(call)); }
+  // Hands the call to the script API's module; a module the application was
+  // not assembled with rejects it.
+  void run_script_module(std::string_view module, Invoke call);
 
   // Called by the back end on the event loop.
   // The engine committed a new top-level document at `address`.
@@ -135,7 +138,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
 
  private:
   Result<Window, Error> create_window_on_loop(const WindowConfig& config);
-  void window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind, bool* prevented = nullptr);
+  // Hands the event to every window-event hook; the event as they left it.
+  WindowEvent window_event(const std::shared_ptr<WindowCore>& window, WindowEventKind kind);
 
   std::mutex mutex_;
   std::vector<std::shared_ptr<WindowCore>> windows_;
@@ -151,6 +155,10 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   std::string last_data_folder_;
   ThreadPool pool_;
 };
+
+// The application that owns the window: it outlives every window reference,
+// so its absence ends the process.
+std::shared_ptr<AppCore> owner(const WindowCore& window);
 
 // Routes one command call from a page: the access decision, the built-in
 // script API, the plugin prefix, then the application's dispatcher.

@@ -57,8 +57,8 @@ class Platform {
   virtual void use_bundled_runtime(const std::string& relative) = 0;
 
   // Opens an address that has passed the core's checks with the system's
-  // handler; the reason when it cannot be opened.
-  virtual std::optional<std::string> open_with_system(const std::string& url) = 0;
+  // handler; the Shell error (core/error.h) when it cannot be opened.
+  virtual Result<void, Error> open_with_system(const std::string& url) = 0;
 
   // The folder for per-user application data of this platform.
   virtual std::optional<std::string> local_data_folder() = 0;

@@ -5,7 +5,6 @@
 
 #include "framework/core/asset_origin.h"
 #include "framework/url/url.h"
-#include "text/diagnostic.h"
 #include "text/unicode.h"
 #include "text/utf.h"
 
@@ -43,21 +42,18 @@ bool within(double value, double low, double high) { return std::isfinite(value)
 
 Result<void, Error> check_window_text(std::string_view what, std::string_view text) {
   if (text.size() <= max_window_text_bytes) return {};
-  return fail(
-      make_error(ErrorKind::TextTooLong,
-                 text::debug_text(std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
-                                  std::to_string(max_window_text_bytes) + " bytes")));
+  return fail(text_too_long_error(std::string(what) + " of " + std::to_string(text.size()) + " bytes is longer than " +
+                                  std::to_string(max_window_text_bytes) + " bytes"));
 }
 
 Result<void, Error> check_window_size(double width, double height) {
   if (within(width, 1, max_window_extent) && within(height, 1, max_window_extent)) return {};
-  return fail(
-      make_error(ErrorKind::InvalidSize, text::debug_text("size " + number_text(width) + " x " + number_text(height) +
-                                                          " is not within 1 to " + number_text(max_window_extent))));
+  return fail(invalid_size_error("size " + number_text(width) + " x " + number_text(height) + " is not within 1 to " +
+                                 number_text(max_window_extent)));
 }
 
 Result<void, Error> check_window_config(const WindowConfig& config) {
-  if (auto title = check_window_text("the title", config.title); !title) return title;
+  KOV_TRY(check_window_text("the title", config.title));
   return check_window_size(config.width, config.height);
 }
 
@@ -65,10 +61,8 @@ Result<void, Error> check_window_change(const WindowChange& change) {
   const auto position = [](LogicalPosition at) -> Result<void, Error> {
     if (within(at.x, -max_window_extent, max_window_extent) && within(at.y, -max_window_extent, max_window_extent))
       return {};
-    return fail(
-        make_error(ErrorKind::InvalidPosition,
-                   text::debug_text("position " + number_text(at.x) + ", " + number_text(at.y) + " is not within -" +
-                                    number_text(max_window_extent) + " to " + number_text(max_window_extent))));
+    return fail(invalid_position_error("position " + number_text(at.x) + ", " + number_text(at.y) + " is not within -" +
+                                       number_text(max_window_extent) + " to " + number_text(max_window_extent)));
   };
   if (auto* title = std::get_if<SetTitle>(&change)) return check_window_text("the title", title->title);
   if (auto* size = std::get_if<SetSize>(&change); size && size->size)
@@ -79,22 +73,17 @@ Result<void, Error> check_window_change(const WindowChange& change) {
   return {};
 }
 
-Error create_webview_error(std::string_view why) {
-  return runtime_error("CreateWebview(" + text::debug_text(why) + ")");
-}
-
 Result<std::string, Error> window_address(const WebviewUrl& url, std::string_view asset_host) {
   if (url.kind == WebviewUrl::Kind::External) return url.value;
   // Resolved as against the https origin that the embedded pages stand for,
   // so that a path reads as it would there; then carried to our scheme.
   const std::string stand_for = "https://" + std::string(asset_host);
   auto base = url::Url::parse(stand_for + "/");
-  if (!base) return fail(make_error(ErrorKind::InvalidUrl, url::name(base.error())));
+  if (!base) return fail(invalid_url_error(base.error()));
   auto resolved = url::Url::parse(url.value, &*base);
-  if (!resolved) return fail(make_error(ErrorKind::InvalidUrl, url::name(resolved.error())));
+  if (!resolved) return fail(invalid_url_error(resolved.error()));
   if (resolved->scheme() == "data")
-    return fail(make_error(ErrorKind::InvalidWindowUrl,
-                           text::debug_text("data URLs are not supported without the `window-data-url` feature.")));
+    return fail(invalid_window_url_error("data URLs are not supported without the `window-data-url` feature."));
   auto href = resolved->href();
   if (href.starts_with(stand_for + "/")) return asset_origin(asset_host) + href.substr(stand_for.size());
   return href;

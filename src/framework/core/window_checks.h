@@ -33,19 +33,14 @@ inline constexpr double max_window_extent = 16384;
 // exponent: "1e300", "3e9", "1e-7", "0.1".
 std::string number_text(double value);
 
-// TextTooLong(...) naming the bound when the text is too long.
+// TextTooLong naming the bound when the text is too long.
 Result<void, Error> check_window_text(std::string_view what, std::string_view text);
-// InvalidSize(...) unless both sides are finite and within 1 to max_window_extent.
+// InvalidSize unless both sides are finite and within 1 to max_window_extent.
 Result<void, Error> check_window_size(double width, double height);
 // The settings a window is built with: its title and its inner size.
 Result<void, Error> check_window_config(const WindowConfig& config);
 // The arguments of a change, as check_window_text and check_window_size
 // judge them; positions lie within plus or minus max_window_extent.
 Result<void, Error> check_window_change(const WindowChange& change);
-
-// A framework error of the run-time kind: Runtime(<what>).
-inline Error runtime_error(std::string_view what) { return make_error(ErrorKind::Runtime, what); }
-// The web view could not be made: Runtime(CreateWebview("<why>")).
-Error create_webview_error(std::string_view why);
 
 }  // namespace kov::framework

@@ -14,6 +14,7 @@
 #include "framework/bridge/message.h"
 #include "framework/core/app_core.h"
 #include "framework/core/asset_origin.h"
+#include "framework/core/error.h"
 #include "framework/core/platform.h"
 #include "framework/core/window_checks.h"
 #include "framework/gtk/handles.h"
@@ -197,7 +198,7 @@ GObjectPtr<GdkPixbuf> icon_pixbuf(const Icon& icon) {
 class GtkPlatform final : public Platform {
  public:
   Result<void, Error> init() override {
-    if (!gtk_init_check(nullptr, nullptr)) return fail(runtime_error("CreateEventLoop(\"no display\")"));
+    if (!gtk_init_check(nullptr, nullptr)) return fail(create_event_loop_error("no display"));
     gtk::trap_x_errors();
     loop_thread_ = std::this_thread::get_id();
     return {};
@@ -335,12 +336,12 @@ class GtkPlatform final : public Platform {
   // there and refuse to start.
   void use_bundled_runtime(const std::string&) override {}
 
-  std::optional<std::string> open_with_system(const std::string& url) override {
-    if (url.find('\0') != std::string::npos) return "Scoped shell IO error: path contains NUL byte(s)";
+  Result<void, Error> open_with_system(const std::string& url) override {
+    if (url.find('\0') != std::string::npos) return fail(shell_io_error("path contains NUL byte(s)"));
     GError* failed = nullptr;
-    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &failed)) return std::nullopt;
+    if (g_app_info_launch_default_for_uri(url.c_str(), nullptr, &failed)) return {};
     Handle<GError, g_error_free> error(failed);
-    return "Scoped shell IO error: " + std::string(error->message);
+    return fail(shell_io_error(error->message));
   }
 
   std::optional<std::string> local_data_folder() override { return g_get_user_data_dir(); }

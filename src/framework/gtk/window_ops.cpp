@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "framework/core/error.h"
 #include "framework/gtk/handles.h"
 #include "framework/gtk/native_window.h"
 
@@ -14,7 +15,7 @@ namespace kov::framework::gtk {
 
 namespace {
 
-Failure<Error> refused(std::string why) { return fail(Error{ErrorKind::WindowChange, std::move(why)}); }
+Failure<Error> refused(std::string why) { return fail(window_change_error(std::move(why))); }
 
 template <class... Visitors>
 struct Overloaded : Visitors... {

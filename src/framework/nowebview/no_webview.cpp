@@ -1,8 +1,8 @@
 // The back end of a build without a web view: the run fails at its first
 // step, so the application ends with its failure report.
 
+#include "framework/core/error.h"
 #include "framework/core/platform.h"
-#include "framework/core/window_checks.h"
 
 namespace kov::framework {
 
@@ -21,7 +21,7 @@ class NoWebView final : public Platform {
   }
   void destroy(WindowCore&) override {}
   Result<void, Error> change(WindowCore&, const WindowChange&) override {
-    return fail(Error{ErrorKind::WindowChange, "this build has no windows"});
+    return fail(window_change_error("this build has no windows"));
   }
   WindowState state(WindowCore&) override { return {}; }
   Monitors monitors() override { return {}; }
@@ -30,8 +30,8 @@ class NoWebView final : public Platform {
   void message_dialog(const MessageDialog&, WindowCore*, std::function<void(bool)> answer) override { answer(false); }
   void file_dialog(const FileDialog&, WindowCore*, FileDialogAnswer answer) override { answer({}); }
   void use_bundled_runtime(const std::string&) override {}
-  std::optional<std::string> open_with_system(const std::string&) override {
-    return "Scoped shell IO error: this build has no system handler";
+  Result<void, Error> open_with_system(const std::string&) override {
+    return fail(shell_io_error("this build has no system handler"));
   }
   std::optional<std::string> local_data_folder() override { return std::nullopt; }
 };

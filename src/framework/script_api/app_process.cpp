@@ -8,19 +8,18 @@ namespace kov::framework::script_api {
 void app_module(Invoke call) {
   const auto& command = call.command();
   const auto& settings = call.app().settings();
-  if (command == "getAppName") call.resolve(settings.product_name);
-  else if (command == "getAppVersion") call.resolve(settings.version);
-  else if (command == "getFrameworkVersion") call.resolve(framework_version);
+  if (command == "getAppName") call.resolve_text(settings.product_name);
+  else if (command == "getAppVersion") call.resolve_text(settings.version);
+  else if (command == "getFrameworkVersion") call.resolve_text(framework_version);
   else call.reject(unsupported("App", command));
 }
 
 void process_module(Invoke call) {
   const auto& command = call.command();
   if (command == "exit") {
-    Args args(call);
-    auto code = args.integer("code", INT32_MIN, INT32_MAX, 0);
-    if (!args.ok()) return call.reject(args.error());
-    call.app().exit(static_cast<int>(code));
+    auto code = Args(call).integer("code", INT32_MIN, INT32_MAX, 0);
+    if (!code) return call.reject(code.error().text);
+    call.app().exit(static_cast<int>(*code));
   }
   if (command == "relaunch") call.app().restart();
   call.reject(unsupported("Process", command));

@@ -21,53 +21,65 @@ constexpr std::size_t max_extensions = 64;
 // A folder or file name to start in: a path, so PATH_MAX.
 constexpr std::size_t max_path_bytes = 4096;
 
-DialogKind read_kind(Args& args) {
-  auto kind = args.text("kind", "info");
+Result<DialogKind, Error> read_kind(const Args& args) {
+  auto kind = KOV_TRY(args.text("kind", "info"));
   if (kind == "warning") return DialogKind::Warning;
   if (kind == "error") return DialogKind::Error;
-  if (kind != "info") args.fail("kind", "unknown variant `" + kind + "`, expected one of `info`, `warning`, `error`");
+  if (kind != "info")
+    return fail(args.invalid("kind", "unknown variant `" + kind + "`, expected one of `info`, `warning`, `error`"));
   return DialogKind::Info;
 }
 
-void message_dialog(Invoke call, DialogButtons buttons) {
-  Args args(call);
+Result<MessageDialog, Error> read_message_dialog(const Invoke& call, DialogButtons buttons) {
+  const Args args(call);
   MessageDialog dialog;
   dialog.parent = call.window();
-  dialog.text = args.text("text");
-  dialog.title = args.text("title", call.app().settings().product_name);
-  dialog.kind = read_kind(args);
+  dialog.text = KOV_TRY(args.text("text"));
+  dialog.title = KOV_TRY(args.text("title", call.app().settings().product_name));
+  dialog.kind = KOV_TRY(read_kind(args));
   dialog.buttons = buttons;
-  if (!args.ok()) return call.reject(args.error());
+  return dialog;
+}
+
+void message_dialog(Invoke call, DialogButtons buttons) {
+  auto dialog = read_message_dialog(call, buttons);
+  if (!dialog) return call.reject(dialog.error().text);
   auto pending = std::make_shared<Invoke>(std::move(call));
-  pending->app().message_dialog(std::move(dialog), [pending, buttons](bool yes) {
-    if (buttons == DialogButtons::Ok) pending->resolve(nullptr);
-    else pending->resolve(yes);
+  pending->app().message_dialog(std::move(dialog).value(), [pending, buttons](bool yes) {
+    if (buttons == DialogButtons::Ok) pending->resolve_null();
+    else resolve_value(*pending, yes);
   });
 }
 
-void file_dialog(Invoke call, FileDialog::Mode mode) {
-  Args args(call);
+Result<FileDialog, Error> read_file_dialog(const Invoke& call, FileDialog::Mode mode) {
+  const Args args(call);
   FileDialog dialog;
   dialog.mode = mode;
   dialog.parent = call.window();
-  dialog.title = args.text("title", "");
-  dialog.default_path = args.text("defaultPath", "", max_path_bytes);
-  for (const auto* filter : args.objects("filters", max_filters)) {
-    Args read("filters", *filter);
-    dialog.filters.push_back({read.text("name"), read.texts("extensions", max_extensions)});
-    args.take_error(read);
+  dialog.title = KOV_TRY(args.text("title", ""));
+  dialog.default_path = KOV_TRY(args.text("defaultPath", "", max_path_bytes));
+  for (const auto* filter : KOV_TRY(args.objects("filters", max_filters))) {
+    const Args read("filters", *filter);
+    auto name = KOV_TRY(read.text("name"));
+    auto extensions = KOV_TRY(read.texts("extensions", max_extensions));
+    dialog.filters.push_back({std::move(name), std::move(extensions)});
   }
   if (mode == FileDialog::Mode::Open) {
-    dialog.multiple = args.flag("multiple", false);
-    dialog.directory = args.flag("directory", false);
+    dialog.multiple = KOV_TRY(args.flag("multiple", false));
+    dialog.directory = KOV_TRY(args.flag("directory", false));
   }
-  if (!args.ok()) return call.reject(args.error());
-  const bool multiple = dialog.multiple;
+  return dialog;
+}
+
+void file_dialog(Invoke call, FileDialog::Mode mode) {
+  auto dialog = read_file_dialog(call, mode);
+  if (!dialog) return call.reject(dialog.error().text);
+  const bool multiple = dialog->multiple;
   auto pending = std::make_shared<Invoke>(std::move(call));
-  pending->app().file_dialog(std::move(dialog), [pending, multiple](std::vector<std::string> paths) {
-    if (paths.empty()) pending->resolve(nullptr);
-    else if (multiple) pending->resolve(paths);
-    else pending->resolve(paths.front());
+  pending->app().file_dialog(std::move(dialog).value(), [pending, multiple](std::vector<std::string> paths) {
+    if (paths.empty()) pending->resolve_null();
+    else if (multiple) pending->resolve_texts(paths);
+    else pending->resolve_text(paths.front());
   });
 }
 

@@ -2,6 +2,7 @@
 // the native listeners. A document listens through accepted listen calls
 // only, so a page whose calls are refused never receives one.
 
+#include "framework/bridge/message.h"
 #include "framework/script_api/args.h"
 #include "framework/script_api/script_api.h"
 
@@ -13,18 +14,17 @@ void event_module(Invoke call) {
     call.reject(unsupported("Event", command));
     return;
   }
-  Args args(call);
-  auto event = args.text("event");
-  if (!args.ok()) return call.reject(args.error());
+  auto event = Args(call).text("event");
+  if (!event) return call.reject(event.error().text);
   if (command == "emit") {
-    auto payload = call.args().contains("payload") ? call.args()["payload"] : nlohmann::json();
-    call.app().emit(event, payload);
+    const auto& sent = call_args(call);
+    call.app().emit(*event, json_text(sent.contains("payload") ? sent["payload"] : nlohmann::json()));
   } else if (command == "listen") {
-    if (auto refusal = call.listen_in_caller(event)) return call.reject(*refusal);
+    if (auto refusal = call.listen_in_caller(*event)) return call.reject(*refusal);
   } else {
-    call.unlisten_in_caller(event);
+    call.unlisten_in_caller(*event);
   }
-  call.resolve(nullptr);
+  call.resolve_null();
 }
 
 }  // namespace kov::framework::script_api

@@ -1,7 +1,8 @@
 // The running system, as the Os module answers for it.
 
-#include "os/os.h"
+#include "framework/core/invoke_json.h"
 #include "framework/script_api/script_api.h"
+#include "os/os.h"
 
 namespace kov::framework::script_api {
 
@@ -33,12 +34,12 @@ constexpr const char* architecture = "x86";
 
 void os_module(Invoke call) {
   const auto& command = call.command();
-  if (command == "platform") call.resolve(os::platform_name());
-  else if (command == "version") call.resolve(or_null(os::system_release()));
-  else if (command == "osType") call.resolve(os::system_type());
-  else if (command == "arch") call.resolve(architecture);
-  else if (command == "tempdir") call.resolve(temp_folder());
-  else if (command == "locale") call.resolve(or_null(os::user_locale()));
+  if (command == "platform") call.resolve_text(os::platform_name());
+  else if (command == "version") resolve_value(call, or_null(os::system_release()));
+  else if (command == "osType") call.resolve_text(os::system_type());
+  else if (command == "arch") call.resolve_text(architecture);
+  else if (command == "tempdir") resolve_value(call, temp_folder());
+  else if (command == "locale") resolve_value(call, or_null(os::user_locale()));
   else call.reject(unsupported("Os", command));
 }
 

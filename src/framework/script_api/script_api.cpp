@@ -1,7 +1,5 @@
 #include "framework/script_api/script_api.h"
 
-#include <map>
-
 #include "framework/bridge/message.h"
 
 namespace kov::framework {
@@ -12,27 +10,20 @@ std::string unsupported(std::string_view module, std::string_view command) {
   return "unsupported command `" + std::string(command) + "` of module `" + std::string(module) + "`";
 }
 
-}  // namespace script_api
-
-std::string window_label_script(std::string_view label) {
-  return "Object.defineProperty(window,\"__KOV_WINDOW__\",{value:Object.freeze({label:" +
-         json_text(std::string(label)) + "}),configurable:true});";
-}
-
-void run_script_api(std::string_view module, Invoke call) {
-  using namespace script_api;
-  static const std::map<std::string_view, void (*)(Invoke)> modules = {
+ScriptModules modules() {
+  return {
       {"App", app_module},       {"Process", process_module},
       {"Os", os_module},         {"Window", window_module},
       {"Shell", shell_module},   {"Event", event_module},
       {"Dialog", dialog_module}, {"Notification", notification_module},
   };
-  auto it = modules.find(module);
-  if (it == modules.end()) {
-    call.reject("the `" + std::string(module) + "` module is not available on this platform");
-    return;
-  }
-  it->second(std::move(call));
+}
+
+}  // namespace script_api
+
+std::string window_label_script(std::string_view label) {
+  return "Object.defineProperty(window,\"__KOV_WINDOW__\",{value:Object.freeze({label:" +
+         json_text(std::string(label)) + "}),configurable:true});";
 }
 
 }  // namespace kov::framework

@@ -14,13 +14,14 @@ namespace kov::framework {
 // The framework's own version text, answered to pages that ask.
 inline constexpr std::string_view framework_version = "1.0.0";
 
-void run_script_api(std::string_view module, Invoke call);
-
 // Run right before the page-side API at the start of every document of the
 // window: hands it the window's label.
 std::string window_label_script(std::string_view label);
 
 namespace script_api {
+
+// Every module by the name pages call it with, for Definition::script_api_modules.
+ScriptModules modules();
 
 void app_module(Invoke call);
 void process_module(Invoke call);

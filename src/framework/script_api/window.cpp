@@ -18,19 +18,24 @@ namespace {
 
 using json = nlohmann::json;
 
-void create_window(Invoke call) {
-  Args args(call);
+Result<WindowConfig, Error> read_window_config(const Invoke& call) {
+  const Args args(call);
   WindowConfig config;
-  config.label = args.text("label");
-  auto url = args.text("url", "index.html");
+  config.label = KOV_TRY(args.text("label"));
+  auto url = KOV_TRY(args.text("url", "index.html"));
   config.url = {url.starts_with("http") ? WebviewUrl::Kind::External : WebviewUrl::Kind::App, url};
-  config.title = args.text("title", "");
-  config.width = args.number("width", 1, max_window_extent, config.width);
-  config.height = args.number("height", 1, max_window_extent, config.height);
-  config.resizable = args.flag("resizable", true);
-  if (!args.ok()) return call.reject(args.error());
-  auto built = call.app().build_window(std::move(config));
-  if (built) call.resolve(nullptr);
+  config.title = KOV_TRY(args.text("title", ""));
+  config.width = KOV_TRY(args.number("width", 1, max_window_extent, config.width));
+  config.height = KOV_TRY(args.number("height", 1, max_window_extent, config.height));
+  config.resizable = KOV_TRY(args.flag("resizable", true));
+  return config;
+}
+
+void create_window(Invoke call) {
+  auto config = read_window_config(call);
+  if (!config) return call.reject(config.error().text);
+  auto built = call.app().build_window(std::move(config).value());
+  if (built) call.resolve_null();
   else call.reject(built.error().text);
 }
 
@@ -110,87 +115,94 @@ auto find_op(const Table& table, std::string_view op) {
 
 // The object a size or a position is given as, read with `read`.
 template <class Value, class Read>
-Value read_value(Args& args, Read read) {
-  auto* value = args.object("value");
-  if (!value) {
-    args.fail("value", "command manage missing required key value");
-    return {};
-  }
-  Args fields("manage", *value);
-  Value read_value = read(fields);
-  args.take_error(fields);
-  return read_value;
+Result<Value, Error> read_value(const Args& args, Read read) {
+  auto* value = KOV_TRY(args.object("value"));
+  if (!value) return fail(args.invalid("value", "command manage missing required key value"));
+  return read(Args("manage", *value));
 }
 
-LogicalSize read_size(Args& args) {
-  return read_value<LogicalSize>(args, [](Args& size) {
-    return LogicalSize{size.number("width", 1, max_window_extent), size.number("height", 1, max_window_extent)};
+Result<LogicalSize, Error> read_size(const Args& args) {
+  return read_value<LogicalSize>(args, [](const Args& size) -> Result<LogicalSize, Error> {
+    auto width = KOV_TRY(size.number("width", 1, max_window_extent));
+    return LogicalSize{width, KOV_TRY(size.number("height", 1, max_window_extent))};
   });
 }
 
-LogicalPosition read_position(Args& args) {
-  return read_value<LogicalPosition>(args, [](Args& at) {
-    return LogicalPosition{at.number("x", -max_window_extent, max_window_extent),
-                           at.number("y", -max_window_extent, max_window_extent)};
+Result<LogicalPosition, Error> read_position(const Args& args) {
+  return read_value<LogicalPosition>(args, [](const Args& at) -> Result<LogicalPosition, Error> {
+    auto x = KOV_TRY(at.number("x", -max_window_extent, max_window_extent));
+    return LogicalPosition{x, KOV_TRY(at.number("y", -max_window_extent, max_window_extent))};
   });
 }
 
 // The change an op of "manage" asks for; nothing for an op that is not one.
-std::optional<WindowChange> read_change(std::string_view op, Args& args) {
-  if (auto action = find_op(actions, op); action != actions.end()) return action->second;
-  if (auto flag = find_op(flags, op); flag != flags.end()) return SetFlag{flag->second, args.flag("value")};
-  if (op == "setTitle") return SetTitle{args.text("value")};
-  if (op == "setSize") return SetSize{SetSize::Which::Inner, read_size(args)};
+Result<std::optional<WindowChange>, Error> read_change(std::string_view op, const Args& args) {
+  if (auto action = find_op(actions, op); action != actions.end()) return WindowChange(action->second);
+  if (auto flag = find_op(flags, op); flag != flags.end())
+    return WindowChange(SetFlag{flag->second, KOV_TRY(args.flag("value"))});
+  if (op == "setTitle") return WindowChange(SetTitle{KOV_TRY(args.text("value"))});
+  if (op == "setSize") return WindowChange(SetSize{SetSize::Which::Inner, KOV_TRY(read_size(args))});
   if (op == "setMinSize" || op == "setMaxSize") {
     auto which = op == "setMinSize" ? SetSize::Which::Min : SetSize::Which::Max;
-    if (!args.has("value")) return SetSize{which, std::nullopt};
-    return SetSize{which, read_size(args)};
+    if (!args.has("value")) return WindowChange(SetSize{which, std::nullopt});
+    return WindowChange(SetSize{which, KOV_TRY(read_size(args))});
   }
-  if (op == "setPosition") return SetPosition{read_position(args)};
-  if (op == "setCursorPosition") return SetCursorPosition{read_position(args)};
-  if (op == "setCursorIcon") return SetCursorIcon{args.text("value", std::nullopt, 64)};
-  if (op == "setIcon") return SetIcon{args.bytes("value", max_icon_bytes)};
+  if (op == "setPosition") return WindowChange(SetPosition{KOV_TRY(read_position(args))});
+  if (op == "setCursorPosition") return WindowChange(SetCursorPosition{KOV_TRY(read_position(args))});
+  if (op == "setCursorIcon") return WindowChange(SetCursorIcon{KOV_TRY(args.text("value", std::nullopt, 64))});
+  if (op == "setIcon") return WindowChange(SetIcon{KOV_TRY(args.bytes("value", max_icon_bytes))});
   if (op == "requestUserAttention") {
-    auto kind = args.text("value", "");
-    if (kind.empty()) return RequestAttention{std::nullopt};
-    if (kind == "critical") return RequestAttention{RequestAttention::Kind::Critical};
-    if (kind == "informational") return RequestAttention{RequestAttention::Kind::Informational};
-    args.fail("value", "unknown variant `" + kind + "`, expected `critical` or `informational`");
-    return RequestAttention{std::nullopt};
+    auto kind = KOV_TRY(args.text("value", ""));
+    if (kind.empty()) return WindowChange(RequestAttention{std::nullopt});
+    if (kind == "critical") return WindowChange(RequestAttention{RequestAttention::Kind::Critical});
+    if (kind == "informational") return WindowChange(RequestAttention{RequestAttention::Kind::Informational});
+    return fail(args.invalid("value", "unknown variant `" + kind + "`, expected `critical` or `informational`"));
   }
-  return std::nullopt;
+  return std::optional<WindowChange>();
+}
+
+// The operation a "manage" call asks for, and the label of its window.
+struct Target {
+  std::string op;
+  std::string label;
+};
+
+Result<Target, Error> read_target(const Invoke& call, const Args& args) {
+  auto op = KOV_TRY(args.text("op", std::nullopt, 64));
+  // The window the call names, else the calling window.
+  auto label = KOV_TRY(args.text("label", call.window().label()));
+  return Target{std::move(op), std::move(label)};
 }
 
 void manage(Invoke call) {
-  Args args(call);
-  auto op = args.text("op", std::nullopt, 64);
-  // The window the call names, else the calling window.
-  auto label = args.text("label", call.window().label());
-  if (!args.ok()) return call.reject(args.error());
-  auto window = call.app().get_window(label);
+  const Args args(call);
+  auto target = read_target(call, args);
+  if (!target) return call.reject(target.error().text);
+  const auto& op = target->op;
+  auto window = call.app().get_window(target->label);
   if (!window) return call.reject("window not found");
 
   if (op == "close") {
     window->close();
-    return call.resolve(nullptr);
+    return call.resolve_null();
   }
-  if (op == "primaryMonitor") return call.resolve(monitor_json(call.app().monitors().primary));
+  if (op == "primaryMonitor") return resolve_value(call, monitor_json(call.app().monitors().primary));
   if (op == "availableMonitors") {
     auto list = json::array();
     for (const auto& monitor : call.app().monitors().all) list.push_back(monitor_json(monitor));
-    return call.resolve(list);
+    return resolve_value(call, list);
   }
   if (auto query = std::find_if(queries.begin(), queries.end(), [&](const Query& q) { return q.op == op; });
       query != queries.end()) {
     auto state = window->state();
     if (!state) return call.reject("window not found");
-    return call.resolve(query->answer(*state));
+    return resolve_value(call, query->answer(*state));
   }
   auto change = read_change(op, args);
-  if (!args.ok()) return call.reject(args.error());
-  if (!change) return call.reject("unsupported window operation `" + op + "`");
-  if (auto changed = window->change(std::move(*change)); !changed) call.reject(changed.error().text);
-  else call.resolve(nullptr);
+  if (!change) return call.reject(change.error().text);
+  if (!*change) return call.reject("unsupported window operation `" + op + "`");
+  if (auto changed = window->change(std::move(**change)); !changed) call.reject(changed.error().text);
+  else call.resolve_null();
 }
 
 }  // namespace

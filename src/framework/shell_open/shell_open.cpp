@@ -2,9 +2,11 @@
 
 namespace kov::framework::shell_open {
 
-std::optional<std::string> check(const Pattern& pattern, std::string_view address) {
-  if (pattern.matches(address)) return std::nullopt;
-  return "Scoped command argument at position 0 was found, but failed regex validation " + pattern.text();
+Result<void, Refusal> check(const Pattern& pattern, std::string_view address) {
+  if (pattern.matches(address)) return {};
+  return fail(
+      Refusal{RefusalKind::PatternMismatch,
+              "Scoped command argument at position 0 was found, but failed regex validation " + pattern.text()});
 }
 
 }  // namespace kov::framework::shell_open

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace kov::framework::shell_open {
 
 // A missing check must refuse, not pass: a pattern that is not compiled
@@ -39,7 +41,12 @@ class Pattern {
   Search search_;
 };
 
-// nullopt when `address` may be opened, otherwise the refusal message.
-std::optional<std::string> check(const Pattern& pattern, std::string_view address);
+enum class RefusalKind {
+  PatternMismatch,  // the address holds no match of the pattern
+};
+using Refusal = kov::Error<RefusalKind>;
+
+// Nothing when `address` may be opened, otherwise why not.
+Result<void, Refusal> check(const Pattern& pattern, std::string_view address);
 
 }  // namespace kov::framework::shell_open

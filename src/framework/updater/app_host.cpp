@@ -1,7 +1,5 @@
 #include "framework/updater/app_host.h"
 
-#include <nlohmann/json.hpp>
-
 #include "framework/updater/os_system_host.h"
 #include "framework/updater/updater.h"
 #include "os/os.h"
@@ -27,12 +25,10 @@ class FrameworkUpdaterHost final : public UpdaterHost {
     app_.message_dialog(std::move(dialog), std::move(answer));
   }
 
-  void emit(std::string_view event, const std::string& payload_json) override {
-    app_.emit(event, nlohmann::ordered_json::parse(payload_json));
-  }
+  void emit(std::string_view event, const std::string& payload_json) override { app_.emit(event, payload_json); }
 
   void listen(std::string_view event, std::function<void()> handler) override {
-    app_.listen_global(std::string(event), [handler = std::move(handler)](const nlohmann::json&) { handler(); });
+    app_.listen_global(std::string(event), [handler = std::move(handler)](const std::string&) { handler(); });
   }
 
  private:

@@ -119,8 +119,7 @@ Result<bool, UpdateError> optional_flag(const json& object, const char* key, con
 // Package addresses must be absolute URLs.
 Result<void, UpdateError> check_absolute_url(const std::string& url, const std::string& field) {
   if (const auto parsed = framework::url::Url::parse(url); !parsed) {
-    return fail(errors::bad_manifest("invalid value for `" + field +
-                                     "`: " + std::string(framework::url::name(parsed.error()))));
+    return fail(errors::bad_manifest("invalid value for `" + field + "`: " + parsed.error().text));
   }
   return {};
 }

@@ -36,7 +36,7 @@ std::optional<std::string> OsSystemHost::environment(const std::string& name) { 
 Result<std::string, text::OsError> OsSystemHost::executable_path() {
   const auto path = KOV_TRY(os::executable_path());
   auto text = os::to_text(path);
-  if (!text) return fail(text::OsError(text::OsError::KindOnly{text::ErrorKind::InvalidData}));
+  if (!text) return fail(text::OsError(text::OsError::KindOnly{text::OsErrorKind::InvalidData}));
   return std::move(*text);
 }
 

@@ -204,29 +204,29 @@ std::string serialize_ipv6(const Ipv6& address) {
 
 }  // namespace
 
-std::variant<Host, ParseError> parse_host(std::string_view input, bool special) {
+Result<Host, ParseErrorKind> parse_host(std::string_view input, bool special) {
   if (!input.empty() && input.front() == '[') {
-    if (input.back() != ']') return ParseError::InvalidIpv6Address;
+    if (input.back() != ']') return fail(ParseErrorKind::InvalidIpv6Address);
     const auto address = parse_ipv6(input.substr(1, input.size() - 2));
-    if (!address) return ParseError::InvalidIpv6Address;
+    if (!address) return fail(ParseErrorKind::InvalidIpv6Address);
     return Host{HostKind::Ipv6, serialize_ipv6(*address)};
   }
   if (!special) {
     for (char c : input) {
-      if (is_forbidden_host_char(static_cast<unsigned char>(c))) return ParseError::InvalidDomainCharacter;
+      if (is_forbidden_host_char(static_cast<unsigned char>(c))) return fail(ParseErrorKind::InvalidDomainCharacter);
     }
     if (input.empty()) return Host{HostKind::Empty, {}};
     return Host{HostKind::Opaque, percent_encode(input, EncodeSet::C0Control)};
   }
   const auto ascii = domain_to_ascii(utf8_lossy(percent_decode(input)));
-  if (!ascii) return ParseError::IdnaError;
-  if (ascii->empty()) return ParseError::EmptyHost;
+  if (!ascii) return fail(ParseErrorKind::IdnaError);
+  if (ascii->empty()) return fail(ParseErrorKind::EmptyHost);
   for (char c : *ascii) {
-    if (is_forbidden_domain_char(static_cast<unsigned char>(c))) return ParseError::InvalidDomainCharacter;
+    if (is_forbidden_domain_char(static_cast<unsigned char>(c))) return fail(ParseErrorKind::InvalidDomainCharacter);
   }
   if (ends_in_a_number(*ascii)) {
     const auto address = parse_ipv4(*ascii);
-    if (!address) return ParseError::InvalidIpv4Address;
+    if (!address) return fail(ParseErrorKind::InvalidIpv4Address);
     return Host{HostKind::Ipv4, serialize_ipv4(*address)};
   }
   return Host{HostKind::Domain, *ascii};

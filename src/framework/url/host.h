@@ -3,7 +3,6 @@
 
 #include <string>
 #include <string_view>
-#include <variant>
 
 #include "framework/url/url.h"
 
@@ -15,6 +14,6 @@ struct Host {
 };
 
 // `input` is the host as written between "//" (or "@") and the port or path.
-std::variant<Host, ParseError> parse_host(std::string_view input, bool special);
+Result<Host, ParseErrorKind> parse_host(std::string_view input, bool special);
 
 }  // namespace kov::framework::url::detail

@@ -84,9 +84,9 @@ class Parser {
  public:
   Parser(std::string input, const Url* base) : in_(std::move(input)), base_(base) {}
 
-  ParseResult run() {
+  Result<Url, ParseError> run() {
     for (;;) {
-      if (auto error = step()) return *error;
+      if (auto stepped = step(); !stepped) return fail(parse_error(stepped.error()));
       if (p_ >= static_cast<long>(in_.size())) break;
       ++p_;
     }
@@ -143,13 +143,11 @@ class Parser {
     if (!path.empty()) path.pop_back();
   }
 
-  std::optional<ParseError> set_host(std::string_view text) {
-    auto host = detail::parse_host(text, special());
-    if (auto* error = std::get_if<ParseError>(&host)) return *error;
-    auto& parsed = std::get<detail::Host>(host);
+  Result<void, ParseErrorKind> set_host(std::string_view text) {
+    auto parsed = KOV_TRY(detail::parse_host(text, special()));
     url_.host_kind_ = parsed.kind;
     url_.host_ = std::move(parsed.text);
-    return std::nullopt;
+    return {};
   }
 
   void begin_query() {
@@ -174,7 +172,7 @@ class Parser {
     url_.host_.clear();
   }
 
-  std::optional<ParseError> step();
+  Result<void, ParseErrorKind> step();
 
   std::string in_;
   const Url* base_;
@@ -187,7 +185,7 @@ class Parser {
   bool password_token_seen_ = false;
 };
 
-std::optional<ParseError> Parser::step() {
+Result<void, ParseErrorKind> Parser::step() {
   const int c = at(p_);
   switch (state_) {
     case State::SchemeStart:
@@ -227,8 +225,8 @@ std::optional<ParseError> Parser::step() {
       break;
 
     case State::NoScheme:
-      if (base_ == nullptr) return ParseError::RelativeUrlWithoutBase;
-      if (base_->opaque_path_ && c != '#') return ParseError::RelativeUrlWithCannotBeABaseBase;
+      if (base_ == nullptr) return fail(ParseErrorKind::RelativeUrlWithoutBase);
+      if (base_->opaque_path_ && c != '#') return fail(ParseErrorKind::RelativeUrlWithCannotBeABaseBase);
       if (base_->opaque_path_) {
         url_.scheme_ = base_->scheme_;
         url_.opaque_path_ = true;
@@ -319,7 +317,7 @@ std::optional<ParseError> Parser::step() {
         }
         buffer_.clear();
       } else if (c == eof || is_slash(c) || c == '?' || c == '#') {
-        if (at_sign_seen_ && buffer_.empty()) return ParseError::EmptyHost;
+        if (at_sign_seen_ && buffer_.empty()) return fail(ParseErrorKind::EmptyHost);
         p_ -= static_cast<long>(buffer_.size()) + 1;
         buffer_.clear();
         state_ = State::Host;
@@ -330,14 +328,14 @@ std::optional<ParseError> Parser::step() {
 
     case State::Host:
       if (c == ':' && !inside_brackets_) {
-        if (buffer_.empty()) return ParseError::EmptyHost;
-        if (auto error = set_host(buffer_)) return error;
+        if (buffer_.empty()) return fail(ParseErrorKind::EmptyHost);
+        KOV_TRY(set_host(buffer_));
         buffer_.clear();
         state_ = State::Port;
       } else if (c == eof || is_slash(c) || c == '?' || c == '#') {
         --p_;
-        if (special() && buffer_.empty()) return ParseError::EmptyHost;
-        if (auto error = set_host(buffer_)) return error;
+        if (special() && buffer_.empty()) return fail(ParseErrorKind::EmptyHost);
+        KOV_TRY(set_host(buffer_));
         buffer_.clear();
         state_ = State::PathStart;
       } else {
@@ -355,7 +353,7 @@ std::optional<ParseError> Parser::step() {
           unsigned long value = 0;
           for (char d : buffer_) {
             value = value * 10 + static_cast<unsigned long>(d - '0');
-            if (value > 65535) return ParseError::InvalidPort;
+            if (value > 65535) return fail(ParseErrorKind::InvalidPort);
           }
           const auto* scheme = find_special(url_.scheme_);
           if (scheme != nullptr && scheme->default_port == value) {
@@ -368,7 +366,7 @@ std::optional<ParseError> Parser::step() {
         state_ = State::PathStart;
         --p_;
       } else {
-        return ParseError::InvalidPort;
+        return fail(ParseErrorKind::InvalidPort);
       }
       break;
 
@@ -425,7 +423,7 @@ std::optional<ParseError> Parser::step() {
           set_empty_host();
           state_ = State::PathStart;
         } else {
-          if (auto error = set_host(buffer_)) return error;
+          KOV_TRY(set_host(buffer_));
           if (url_.host_ == "localhost") set_empty_host();
           buffer_.clear();
           state_ = State::PathStart;
@@ -484,12 +482,12 @@ std::optional<ParseError> Parser::step() {
       if (c != eof) detail::append_encoded(*url_.fragment_, static_cast<unsigned char>(c), EncodeSet::Fragment);
       break;
   }
-  return std::nullopt;
+  return {};
 }
 
-ParseResult Url::parse(std::string_view input, const Url* base) {
+Result<Url, ParseError> Url::parse(std::string_view input, const Url* base) {
   // Offsets into a URL are 32-bit in the wider world; longer texts are refused.
-  if (input.size() > std::numeric_limits<std::uint32_t>::max()) return ParseError::Overflow;
+  if (input.size() > std::numeric_limits<std::uint32_t>::max()) return fail(parse_error(ParseErrorKind::Overflow));
   return Parser(preprocess(input), base).run();
 }
 

@@ -2,18 +2,18 @@
 // of any scheme and relative references resolved against a base.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 #include <vector>
+
+#include "base/result.h"
 
 namespace kov::framework::url {
 
 // Why a text is not a URL.
-enum class ParseError {
+enum class ParseErrorKind {
   EmptyHost,
   IdnaError,
   InvalidPort,
@@ -26,22 +26,36 @@ enum class ParseError {
   Overflow,
 };
 
-// The failure's name, as error texts show it.
-constexpr std::string_view name(ParseError error) {
-  constexpr std::array<std::string_view, 10> names{
-      "EmptyHost",
-      "IdnaError",
-      "InvalidPort",
-      "InvalidIpv4Address",
-      "InvalidIpv6Address",
-      "InvalidDomainCharacter",
-      "RelativeUrlWithoutBase",
-      "RelativeUrlWithCannotBeABaseBase",
-      "SetHostOnCannotBeABaseUrl",
-      "Overflow",
-  };
-  return names[static_cast<std::size_t>(error)];
+// The kind's name, which is the failure's text.
+constexpr std::string_view name(ParseErrorKind kind) {
+  switch (kind) {
+    case ParseErrorKind::EmptyHost:
+      return "EmptyHost";
+    case ParseErrorKind::IdnaError:
+      return "IdnaError";
+    case ParseErrorKind::InvalidPort:
+      return "InvalidPort";
+    case ParseErrorKind::InvalidIpv4Address:
+      return "InvalidIpv4Address";
+    case ParseErrorKind::InvalidIpv6Address:
+      return "InvalidIpv6Address";
+    case ParseErrorKind::InvalidDomainCharacter:
+      return "InvalidDomainCharacter";
+    case ParseErrorKind::RelativeUrlWithoutBase:
+      return "RelativeUrlWithoutBase";
+    case ParseErrorKind::RelativeUrlWithCannotBeABaseBase:
+      return "RelativeUrlWithCannotBeABaseBase";
+    case ParseErrorKind::SetHostOnCannotBeABaseUrl:
+      return "SetHostOnCannotBeABaseUrl";
+    case ParseErrorKind::Overflow:
+      return "Overflow";
+  }
+  return {};  // not reached: -Wswitch holds the switch to every kind
 }
+
+// Why a text is not a URL, with the kind's name as its text.
+using ParseError = kov::Error<ParseErrorKind>;
+inline ParseError parse_error(ParseErrorKind kind) { return {kind, std::string(name(kind))}; }
 
 // Replaces every "%XX" by its byte and reads the result as UTF-8, each
 // ill-formed sequence becoming U+FFFD.
@@ -58,12 +72,10 @@ enum class HostKind {
   Opaque,  // the host of a non-special scheme, kept as written (percent-encoded)
 };
 
-class ParseResult;
-
 class Url {
  public:
   // Parses `input` as a URL; a relative reference needs `base`.
-  static ParseResult parse(std::string_view input, const Url* base = nullptr);
+  static Result<Url, ParseError> parse(std::string_view input, const Url* base = nullptr);
 
   // The whole URL, serialised.
   std::string href() const;
@@ -102,20 +114,6 @@ class Url {
   std::vector<std::string> path_;  // one element holding the whole path when opaque
   std::optional<std::string> query_;
   std::optional<std::string> fragment_;
-};
-
-class ParseResult {
- public:
-  ParseResult(Url url) : value_(std::move(url)) {}
-  ParseResult(ParseError error) : value_(error) {}
-
-  explicit operator bool() const { return std::holds_alternative<Url>(value_); }
-  const Url& operator*() const { return std::get<Url>(value_); }
-  const Url* operator->() const { return &std::get<Url>(value_); }
-  ParseError error() const { return std::get<ParseError>(value_); }
-
- private:
-  std::variant<Url, ParseError> value_;
 };
 
 }  // namespace kov::framework::url

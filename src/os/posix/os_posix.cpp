@@ -109,7 +109,7 @@ std::optional<OsString> roaming_app_data() {
 // ---------------------------------------------------------------------------
 // Files and folders
 
-Result<void> create_dir_all(const OsString& path) {
+Result<void, OsError> create_dir_all(const OsString& path) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
   if (ec) return fail(error_from_code(ec.value()));
@@ -136,24 +136,24 @@ bool write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-Result<void> write_file(const OsString& path, std::string_view bytes) {
+Result<void, OsError> write_file(const OsString& path, std::string_view bytes) {
   const File file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
   if (file.native() < 0) return fail(last_error());
   if (!write_all(file.native(), bytes)) return fail(last_error());
   return {};
 }
 
-Result<void> replace_file(const OsString& from, const OsString& to) {
+Result<void, OsError> replace_file(const OsString& from, const OsString& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) return fail(last_error());
   return {};
 }
 
-Result<void> remove_file(const OsString& path) {
+Result<void, OsError> remove_file(const OsString& path) {
   if (::unlink(path.c_str()) != 0) return fail(last_error());
   return {};
 }
 
-Result<void> remove_dir(const OsString& path) {
+Result<void, OsError> remove_dir(const OsString& path) {
   if (::rmdir(path.c_str()) != 0) return fail(last_error());
   return {};
 }
@@ -163,7 +163,7 @@ void File::close() {
   open_ = false;
 }
 
-Result<File> open_lock_file(const OsString& path) {
+Result<File, OsError> open_lock_file(const OsString& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return fail(last_error());
   return File(fd);
@@ -183,7 +183,7 @@ OsString temp_dir() {
 
 std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
 
-Result<OsString> executable_path() {
+Result<OsString, OsError> executable_path() {
   std::string buf(256, '\0');
   for (;;) {
     const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size());
@@ -244,7 +244,7 @@ struct SpawnActions {
   ~SpawnActions() { posix_spawn_file_actions_destroy(&actions); }
 };
 
-Result<pid_t> spawn(const Command& c, const posix_spawn_file_actions_t* actions) {
+Result<pid_t, OsError> spawn(const Command& c, const posix_spawn_file_actions_t* actions) {
   if (holds_nul(c)) return fail(nul_error());
   std::vector<std::string> argv_strings{c.program};
   argv_strings.insert(argv_strings.end(), c.args.begin(), c.args.end());
@@ -266,15 +266,14 @@ OsString find_program(const OsString& program) {
   return search_folders(*search_path, ':', program).value_or(program);
 }
 
-Result<void> start_detached(const Command& command) {
-  auto pid = spawn(command, nullptr);
-  if (!pid) return fail(pid.error());
+Result<void, OsError> start_detached(const Command& command) {
+  const pid_t pid = KOV_TRY(spawn(command, nullptr));
   // Never waited for by the caller; reap it so it leaves no zombie behind.
-  std::thread([p = pid.value()] { ::waitpid(p, nullptr, 0); }).detach();
+  std::thread([pid] { ::waitpid(pid, nullptr, 0); }).detach();
   return {};
 }
 
-Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound) {
+Result<Completed, OsError> run_captured(const Command& command, std::chrono::milliseconds bound) {
   const auto deadline = std::chrono::steady_clock::now() + bound;
   int out_pipe[2], err_pipe[2];
   if (::pipe2(out_pipe, O_CLOEXEC) != 0) return fail(last_error());
@@ -286,9 +285,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
   posix_spawn_file_actions_addopen(&sa.actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_adddup2(&sa.actions, out_w.native(), 1);
   posix_spawn_file_actions_adddup2(&sa.actions, err_w.native(), 2);
-  auto spawned = spawn(command, &sa.actions);
-  if (!spawned) return fail(spawned.error());
-  const pid_t pid = spawned.value();
+  const pid_t pid = KOV_TRY(spawn(command, &sa.actions));
   out_w.close();
   err_w.close();
 
@@ -319,7 +316,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
     if (n == 0) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
-      return fail(OsError(OsError::KindOnly{text::ErrorKind::TimedOut}));
+      return fail(OsError(OsError::KindOnly{text::OsErrorKind::TimedOut}));
     }
     auto drain = [](pollfd& p, bool& open, std::string& sink) {
       if (!open || p.revents == 0) return;

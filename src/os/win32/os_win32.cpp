@@ -122,7 +122,7 @@ std::optional<OsString> roaming_app_data() { return env("APPDATA"); }
 // ---------------------------------------------------------------------------
 // Files and folders
 
-Result<void> create_dir_all(const OsString& path) {
+Result<void, OsError> create_dir_all(const OsString& path) {
   if (CreateDirectoryW(path.c_str(), nullptr)) return {};
   DWORD error = GetLastError();
   if (error == ERROR_ALREADY_EXISTS) {
@@ -133,7 +133,7 @@ Result<void> create_dir_all(const OsString& path) {
   if (error != ERROR_PATH_NOT_FOUND) return fail(error_from_code(static_cast<int>(error)));
   const auto up = parent(path);
   if (!up || up->empty() || *up == path) return fail(error_from_code(static_cast<int>(error)));
-  if (auto made = create_dir_all(*up); !made) return made;
+  KOV_TRY(create_dir_all(*up));
   if (CreateDirectoryW(path.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS) return {};
   return fail(last_error());
 }
@@ -152,7 +152,7 @@ bool has_metadata(const OsString& path) {
   return true;
 }
 
-Result<void> write_file(const OsString& path, std::string_view bytes) {
+Result<void, OsError> write_file(const OsString& path, std::string_view bytes) {
   const File h = owned(CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                    nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!h.is_open()) return fail(last_error());
@@ -165,17 +165,17 @@ Result<void> write_file(const OsString& path, std::string_view bytes) {
   return {};
 }
 
-Result<void> replace_file(const OsString& from, const OsString& to) {
+Result<void, OsError> replace_file(const OsString& from, const OsString& to) {
   if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return fail(last_error());
   return {};
 }
 
-Result<void> remove_file(const OsString& path) {
+Result<void, OsError> remove_file(const OsString& path) {
   if (!DeleteFileW(path.c_str())) return fail(last_error());
   return {};
 }
 
-Result<void> remove_dir(const OsString& path) {
+Result<void, OsError> remove_dir(const OsString& path) {
   if (!RemoveDirectoryW(path.c_str())) return fail(last_error());
   return {};
 }
@@ -185,7 +185,7 @@ void File::close() {
   open_ = false;
 }
 
-Result<File> open_lock_file(const OsString& path) {
+Result<File, OsError> open_lock_file(const OsString& path) {
   // No security attributes: the handle is never inherited.
   const HANDLE h =
       CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -212,7 +212,7 @@ OsString temp_dir() {
 
 std::uint32_t process_id() { return GetCurrentProcessId(); }
 
-Result<OsString> executable_path() {
+Result<OsString, OsError> executable_path() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
@@ -275,11 +275,11 @@ struct Child {
 
 // Starts the program; `std_handles` (input, output, error) are the only
 // handles it inherits, or none when null.
-Result<Child> create_process(const Command& c, const HANDLE* std_handles) {
+Result<Child, OsError> create_process(const Command& c, const HANDLE* std_handles) {
   if (holds_nul(c)) return fail(nul_error());
   auto command_line = text::join_command_line(std::wstring_view(c.program), c.args);
   if (!command_line)
-    return fail(OsError(OsError::Message{text::ErrorKind::InvalidInput, "program path holds a double quote"}));
+    return fail(OsError(OsError::Message{text::OsErrorKind::InvalidInput, "program path holds a double quote"}));
   std::wstring environment = environment_block(c);
 
   STARTUPINFOEXW si{};
@@ -394,13 +394,12 @@ OsString find_program(const OsString& program) {
   return search_folders(*search_path, L';', file).value_or(program);
 }
 
-Result<void> start_detached(const Command& command) {
-  auto child = create_process(command, nullptr);
-  if (!child) return fail(child.error());
+Result<void, OsError> start_detached(const Command& command) {
+  KOV_TRY(create_process(command, nullptr));
   return {};
 }
 
-Result<Completed> run_captured(const Command& command, std::chrono::milliseconds bound) {
+Result<Completed, OsError> run_captured(const Command& command, std::chrono::milliseconds bound) {
   const ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(bound.count());
   auto remaining = [&]() -> DWORD {
     const ULONGLONG now = GetTickCount64();
@@ -417,9 +416,8 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
   if (!e.created()) return fail(last_error());
 
   const HANDLE std_handles[3] = {null_input.native(), o.child_write.native(), e.child_write.native()};
-  auto child = create_process(command, std_handles);
-  if (!child) return fail(child.error());
-  const HANDLE process = child.value().process.native();
+  const auto child = KOV_TRY(create_process(command, std_handles));
+  const HANDLE process = child.process.native();
   null_input.close();
   o.child_write.close();
   e.child_write.close();
@@ -427,7 +425,7 @@ Result<Completed> run_captured(const Command& command, std::chrono::milliseconds
   auto timed_out = [&] {
     TerminateProcess(process, 1);
     WaitForSingleObject(process, INFINITE);
-    return fail(OsError(OsError::KindOnly{text::ErrorKind::TimedOut}));
+    return fail(OsError(OsError::KindOnly{text::OsErrorKind::TimedOut}));
   };
 
   o.start_read();

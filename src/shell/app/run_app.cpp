@@ -4,6 +4,7 @@
 
 #include "framework/core/app.h"
 #include "framework/fatal/fatal.h"
+#include "framework/script_api/script_api.h"
 #include "shell/app/setup_app.h"
 #include "shell/close/confirm_window_close.h"
 #include "shell/commands/dispatch_command.h"
@@ -28,6 +29,7 @@ void run_app(StartupRecord record) {
     return setup_app(running, record);
   });
   definition.invoke_handler(dispatch_command);
+  definition.script_api_modules(framework::script_api::modules());
   auto error = definition.run(std::move(settings));
   fatal::fail("error while running tauri application: " + error.text);
 }

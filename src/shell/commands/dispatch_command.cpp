@@ -35,7 +35,7 @@ std::optional<std::vector<std::string>> read_args(framework::Invoke& call,
 // A body without a success value answers null; a failure, its text.
 template <class E>
 void settle(framework::Invoke& call, const Result<void, E>& result) {
-  if (result) call.resolve(nullptr);
+  if (result) call.resolve_null();
   else call.reject(result.error().text);
 }
 
@@ -44,7 +44,7 @@ void open_window_task(framework::Invoke& call) {
   auto args = read_args(call, {"label", "url", "title"});
   if (!args) return;
   auto outcome = open_window(app, (*args)[0], (*args)[1], (*args)[2]);
-  if (outcome) call.resolve(std::string(result_text(*outcome)));
+  if (outcome) call.resolve_text(result_text(*outcome));
   else call.reject(outcome.error().text);
 }
 
@@ -73,13 +73,13 @@ void dispatch_command(framework::Invoke call) {
   } else if (name == "open_default_brower") {
     start_task(std::move(call), open_default_browser_task);
   } else if (name == "get_tauri_key") {
-    call.resolve(std::string(page_key()));
+    call.resolve_text(page_key());
   } else if (name == "spawn_new_instance") {
     start_task(std::move(call), spawn_new_instance_task);
   } else if (name == "get_args") {
-    call.resolve(os::arguments());
+    call.resolve_texts(os::arguments());
   } else if (name == "get_current_profile") {
-    call.resolve(current_profile());
+    call.resolve_text(current_profile());
   } else {
     call.reject("command " + name + " not found");
   }

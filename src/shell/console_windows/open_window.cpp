@@ -58,8 +58,7 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   if (url.starts_with("http")) {
     auto parsed = framework::url::Url::parse(url);
     if (!parsed)
-      return fail(OpenWindowError{OpenWindowFailure::InvalidUrl,
-                                  "invalid url '" + url + "': " + std::string(framework::url::name(parsed.error()))});
+      return fail(OpenWindowError{OpenWindowFailure::InvalidUrl, "invalid url '" + url + "': " + parsed.error().text});
     config.url = {framework::WebviewUrl::Kind::External, parsed->href()};
   } else {
     config.url = {framework::WebviewUrl::Kind::App, url};
@@ -76,7 +75,7 @@ OpenWindowOutcome open_window(const framework::App& app, const std::string& labe
   };
   // The build's own checks first: a window that will not be built gets no
   // data folder, and the next one does not nest under one.
-  if (!framework::is_valid_label(label)) return refused(framework::runtime_error("InvalidWindowLabel"));
+  if (!framework::is_valid_label(label)) return refused(framework::invalid_label_error());
   const auto address = framework::window_address(config.url, app.settings().asset_host);
   if (!address) return refused(address.error());
 

@@ -15,8 +15,8 @@ namespace kov::shell {
 
 // The system calls a start needs; tests put in their own.
 struct SelfStarter {
-  std::function<os::Result<os::OsString>()> executable_path = os::executable_path;
-  std::function<os::Result<void>(const os::Command&)> start = os::start_detached;
+  std::function<Result<os::OsString, os::OsError>()> executable_path = os::executable_path;
+  std::function<Result<void, os::OsError>(const os::Command&)> start = os::start_detached;
 };
 
 enum class StartFailure { ExecutablePath, Start };

@@ -23,7 +23,7 @@ namespace {
 
 void parse_url(std::string_view text) {
   auto parsed = framework::url::Url::parse(text);
-  if (!parsed) unwrap_failed(framework::url::name(parsed.error()));
+  if (!parsed) unwrap_failed(parsed.error().text);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "framework/core/app_core.h"
+#include "framework/core/invoke_json.h"
 
 namespace kov::framework {
 namespace {
 
 Invoke call_with(const char* command, nlohmann::json args) {
-  return Invoke(Window(std::make_shared<WindowCore>()), command, std::move(args), 1, 2, nullptr);
+  return make_invoke(Window(std::make_shared<WindowCore>()), command, std::move(args), 1, 2, nullptr);
 }
 
 TEST(StringArg, ReadsAStringUnchangedAlsoWhenEmpty) {

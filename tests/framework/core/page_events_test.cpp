@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/invoke_json.h"
 #include "framework/core/page_listeners.h"
 #include "framework/script_api/script_api.h"
 #include "recording_backend.h"
@@ -87,12 +88,12 @@ TEST_F(PageEventsTest, AnEmitReachesOnlyTheDocumentsListeningToItsName) {
   events_delivered();
 
   // The program's own emit (as the updater's) and a page's emit alike.
-  app.app().emit("news", nlohmann::ordered_json{{"status", "UPTODATE"}, {"error", nullptr}});
+  app.app().emit("news", R"({"status":"UPTODATE","error":null})");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{"admin_window " + a + " " +
                                                          event_text("news", R"({"status":"UPTODATE","error":null})")});
   EXPECT_EQ(event_call("other_window", o, "emit", "weather").dump(), answered);
   EXPECT_EQ(events_delivered(), std::vector<std::string>{"chat_window " + c + " " + event_text("weather")});
-  app.app().emit("nobody", nullptr);
+  app.app().emit("nobody", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{});
 }
 
@@ -105,11 +106,11 @@ TEST_F(PageEventsTest, TheNameStaysWhileAnyListenerOfTheDocumentRemains) {
   events_delivered();
 
   EXPECT_EQ(unlisten("admin_window", a, "news").dump(), answered);
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), delivered);
 
   EXPECT_EQ(unlisten("admin_window", a, "news").dump(), answered);
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{});
 }
 
@@ -117,21 +118,21 @@ TEST_F(PageEventsTest, ANewDocumentStartsWithNoneAndTheOldOneCannotListenForIt) 
   const auto first = app.commit("admin_window", "http://localhost:8080/admin");
   EXPECT_EQ(listen("admin_window", first, "news").dump(), answered);
   const auto second = app.commit("admin_window", "http://localhost:8080/admin");
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{});
 
   // A call of the first document decided before the commit but carried out
   // after it registers nothing for the second.
   const std::uint64_t callback = 101, error = 102;
-  run_script_api(
-      "Event", Invoke(admin, "listen", {{"event", "news"}}, callback, error, app.reply("admin_window", first), first));
+  script_api::event_module(
+      make_invoke(admin, "listen", {{"event", "news"}}, callback, error, app.reply("admin_window", first), first));
   const auto settled = app.recorded->deliveries_snapshot().back().second;
   EXPECT_EQ(settled.text, R"(102 "the calling document is no longer the window's")");
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{});
 
   EXPECT_EQ(listen("admin_window", second, "news").dump(), answered);
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{"admin_window " + second + " " + event_text("news")});
 }
 
@@ -145,7 +146,7 @@ TEST_F(PageEventsTest, ARefusedListenRegistersNothing) {
   EXPECT_TRUE(refused["rejection"].get<std::string>().starts_with("Scope not defined for URL"));
   events_delivered();
 
-  app.app().emit("news", nullptr);
+  app.app().emit("news", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{"admin_window " + a + " " + event_text("news")});
 }
 
@@ -176,8 +177,8 @@ TEST_F(PageEventsTest, ADocumentsNamesAndListenersAreBounded) {
 
   // Refusals leave the names held working, and a freed name makes room.
   events_delivered();
-  app.app().emit("name 1", nullptr);
-  app.app().emit("one too many", nullptr);
+  app.app().emit("name 1", "null");
+  app.app().emit("one too many", "null");
   EXPECT_EQ(events_delivered(), std::vector<std::string>{"admin_window " + a + " " + event_text("name 1")});
   EXPECT_EQ(unlisten("admin_window", a, "name 1").dump(), answered);
   EXPECT_EQ(listen("admin_window", a, "one too many").dump(), answered);

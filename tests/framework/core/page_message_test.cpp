@@ -46,7 +46,7 @@ class PageMessageTest : public ::testing::Test {
       *os::to_text(local.path()), granted_localhost(),
       [this](framework::Invoke call) {
         if (call.command() == "hold") held.push_back(std::move(call));
-        else call.resolve("dispatched " + call.command());
+        else call.resolve_text("dispatched " + call.command());
       },
       [this](const framework::Window&, const framework::PageLoad& load) { loads.push_back(load.url); }};
   framework::Window chat = app.add_window("chat_window");
@@ -116,7 +116,7 @@ TEST_F(PageMessageTest, AMessageOfAnEarlierDocumentIsDroppedAndAnswersReachTheCa
   app.post("chat_window", call(granted, 5, R"({"cmd":"hold"})"));
   ASSERT_EQ(held.size(), 1u);
   app.commit("chat_window", "http://localhost:8080/console");
-  held.front().resolve("late");
+  held.front().resolve_text("late");
   ASSERT_TRUE(settled(5));
   EXPECT_EQ(settled(5)->document, granted);
 }

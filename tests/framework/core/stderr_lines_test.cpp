@@ -11,7 +11,7 @@ namespace {
 
 TEST(StderrLines, AnEventNameFromAPageIsWrittenEscaped) {
   test::RecordingApp app("unused");
-  const std::string oversized(bounds::delivery_bytes, 'x');
+  const std::string oversized = '"' + std::string(bounds::delivery_bytes, 'x') + '"';
   ::testing::internal::CaptureStderr();
   app.app().emit("update\n\x1b[2Jforged line\r", oversized);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),

@@ -2,6 +2,7 @@
 // on the recording back end.
 
 #include "framework/script_api/script_api.h"
+#include "framework/core/invoke_json.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +33,8 @@ class ScriptApiTest : public ::testing::Test {
   // once, so it is settled when this returns.
   Settled call(std::string_view module, const std::string& command, nlohmann::json args) {
     const std::uint64_t callback = next_id_++, error = next_id_++;
-    run_script_api(module, Invoke(caller, command, std::move(args), callback, error, app.reply("caller")));
+    app.core->run_script_module(module,
+                                make_invoke(caller, command, std::move(args), callback, error, app.reply("caller")));
     for (const auto& [label, delivery] : app.recorded->deliveries_snapshot()) {
       for (auto [id, resolved] : {std::pair{callback, true}, std::pair{error, false}}) {
         const std::string head = std::to_string(id) + " ";
@@ -128,6 +130,11 @@ TEST_F(ScriptApiTest, ArgumentsOutsideTheirBoundsOrTypesAreRefusedAndNothingIsCh
       {{{"op", "maximize"}, {"label", "nowhere"}}, "window not found"},
       {{{"op", "explode"}}, "unsupported window operation `explode`"},
       {nlohmann::json::object(), "invalid args `op` for command `manage`: command manage missing required key op"},
+      // Of several bad arguments, the first read is the one the call is refused for.
+      {{{"op", 5}, {"label", 7}},
+       "invalid args `op` for command `manage`: invalid type: integer `5`, expected a string"},
+      {{{"op", "setSize"}, {"value", {{"width", 0}, {"height", 0}}}},
+       "invalid args `width` for command `manage`: 0 is not within 1 to 16384"},
   };
   for (const auto& c : cases) {
     forget();

@@ -48,10 +48,13 @@ INSTANTIATE_TEST_SUITE_P(Addresses, ProgramPattern,
                              Case{"https://a\rb", true}, Case{"https://a\xe2\x80\xa8", true}));
 
 TEST(ShellOpen, RefusalNamesThePatternAsCompiled) {
-  EXPECT_EQ(check(program_pattern(), "ftp://example.com"),
+  const auto refused = check(program_pattern(), "ftp://example.com");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind, RefusalKind::PatternMismatch);
+  EXPECT_EQ(refused.error().text,
             "Scoped command argument at position 0 was found, but failed regex validation "
             R"(^((mailto:\w+)|(tel:\w+)|(https?://\w+)).+)");
-  EXPECT_EQ(check(program_pattern(), "https://example.com"), std::nullopt);
+  EXPECT_TRUE(check(program_pattern(), "https://example.com"));
 }
 
 TEST(ShellOpen, InvalidPatternDoesNotCompile) { EXPECT_FALSE(Pattern::compile("^(unclosed")); }

@@ -28,10 +28,10 @@ TEST(OsSystemHost, BareNamesAreFoundByTheProgramSearch) {
   EXPECT_EQ(*exit_code, 3);
   const auto not_run = system.run_process({"kovdesk-no-such-program", {}});
   ASSERT_FALSE(not_run);
-  EXPECT_EQ(not_run.error().kind(), text::ErrorKind::NotFound);
+  EXPECT_EQ(not_run.error().kind(), text::OsErrorKind::NotFound);
   const auto not_started = system.start_process({"kovdesk-no-such-program", {}});
   ASSERT_FALSE(not_started);
-  EXPECT_EQ(not_started.error().kind(), text::ErrorKind::NotFound);
+  EXPECT_EQ(not_started.error().kind(), text::OsErrorKind::NotFound);
 }
 
 #ifdef _WIN32
@@ -60,7 +60,7 @@ TEST(OsSystemHost, MovesAFileOverAnother) {
   EXPECT_FALSE(fs::exists(folder / "from.msi"));
   const auto moved_again = system.move_file(text(folder / "from.msi"), text(folder / "to.msi"));
   ASSERT_FALSE(moved_again);
-  EXPECT_EQ(moved_again.error().kind(), text::ErrorKind::NotFound);
+  EXPECT_EQ(moved_again.error().kind(), text::OsErrorKind::NotFound);
   fs::remove_all(folder);
 }
 

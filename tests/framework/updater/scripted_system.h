@@ -46,7 +46,7 @@ class ScriptedSystem final : public SystemHost {
   }
   Result<void, text::OsError> move_file(const std::string& from, const std::string& to) override {
     log.push_back("move " + from + " -> " + to);
-    if (!can_move) return fail(text::OsError(text::OsError::KindOnly{text::ErrorKind::PermissionDenied}));
+    if (!can_move) return fail(text::OsError(text::OsError::KindOnly{text::OsErrorKind::PermissionDenied}));
     return {};
   }
   std::optional<std::string> environment(const std::string& name) override {
@@ -68,7 +68,7 @@ class ScriptedSystem final : public SystemHost {
 
  private:
   static Failure<text::OsError> not_found() {
-    return fail(text::OsError(text::OsError::Message{text::ErrorKind::NotFound, "not found"}));
+    return fail(text::OsError(text::OsError::Message{text::OsErrorKind::NotFound, "not found"}));
   }
 };
 

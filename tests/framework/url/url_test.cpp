@@ -18,7 +18,7 @@ class ParsesAbsolute : public testing::TestWithParam<Good> {};
 
 TEST_P(ParsesAbsolute, Href) {
   const auto parsed = Url::parse(GetParam().input);
-  ASSERT_TRUE(parsed) << name(parsed.error());
+  ASSERT_TRUE(parsed) << parsed.error().text;
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -80,9 +80,9 @@ TEST(Url, NonAsciiDomainsBecomePunycode) {
 #ifdef _WIN32
     // Without ICU's mapping tables such domains are refused, never mangled.
     ASSERT_FALSE(parsed) << c.input;
-    EXPECT_EQ(name(parsed.error()), "IdnaError") << c.input;
+    EXPECT_EQ(parsed.error().text, "IdnaError") << c.input;
 #else
-    ASSERT_TRUE(parsed) << c.input << ": " << name(parsed.error());
+    ASSERT_TRUE(parsed) << c.input << ": " << parsed.error().text;
     EXPECT_EQ(parsed->host(), c.host) << c.input;
 #endif
   }
@@ -90,7 +90,7 @@ TEST(Url, NonAsciiDomainsBecomePunycode) {
 
 struct Bad {
   std::string_view input;
-  ParseError error;
+  ParseErrorKind error;
 };
 
 std::ostream& operator<<(std::ostream& out, const Bad& c) { return out << c.input; }
@@ -100,42 +100,49 @@ class RefusesAbsolute : public testing::TestWithParam<Bad> {};
 TEST_P(RefusesAbsolute, WithKind) {
   const auto parsed = Url::parse(GetParam().input);
   ASSERT_FALSE(parsed) << parsed->href();
-  EXPECT_EQ(name(parsed.error()), name(GetParam().error));
+  EXPECT_EQ(parsed.error().kind, GetParam().error);
+  EXPECT_EQ(parsed.error().text, name(GetParam().error));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Standard, RefusesAbsolute,
     testing::Values(
-        Bad{"http", ParseError::RelativeUrlWithoutBase}, Bad{"", ParseError::RelativeUrlWithoutBase},
-        Bad{"/index.html", ParseError::RelativeUrlWithoutBase}, Bad{"1http://x", ParseError::RelativeUrlWithoutBase},
-        Bad{"https://", ParseError::EmptyHost}, Bad{"http:///", ParseError::EmptyHost},
-        Bad{"http://:80/", ParseError::EmptyHost}, Bad{"http://user@/", ParseError::EmptyHost},
-        Bad{"http://a b", ParseError::InvalidDomainCharacter}, Bad{"http://a<b/", ParseError::InvalidDomainCharacter},
-        Bad{"http://a%25b/", ParseError::InvalidDomainCharacter},
-        Bad{"http://a%00b/", ParseError::InvalidDomainCharacter},
-        Bad{"http://a^b/", ParseError::InvalidDomainCharacter}, Bad{"foo://a b/", ParseError::InvalidDomainCharacter},
-        Bad{"http://x:70000", ParseError::InvalidPort}, Bad{"http://x:65536/", ParseError::InvalidPort},
-        Bad{"http://x:99999999999999999999/", ParseError::InvalidPort}, Bad{"http://x:8a/", ParseError::InvalidPort},
-        Bad{"http://x:-1/", ParseError::InvalidPort}, Bad{"http://1.2.3.256/", ParseError::InvalidIpv4Address},
-        Bad{"http://1.2.3.4.5/", ParseError::InvalidIpv4Address},
-        Bad{"http://256.0.0.1/", ParseError::InvalidIpv4Address},
-        Bad{"http://4294967296/", ParseError::InvalidIpv4Address},
-        Bad{"http://foo.09/", ParseError::InvalidIpv4Address},
-        Bad{"http://0x100000000/", ParseError::InvalidIpv4Address}, Bad{"http://1..2/", ParseError::InvalidIpv4Address},
-        Bad{"http://[::1/", ParseError::InvalidIpv6Address},
-        Bad{"http://[1:2:3:4:5:6:7:8:9]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[1::2::3]/", ParseError::InvalidIpv6Address}, Bad{"http://[:1]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[1:]/", ParseError::InvalidIpv6Address}, Bad{"http://[12345::]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[::1.2.3]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[::01.2.3.4]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[::1.2.3.256]/", ParseError::InvalidIpv6Address},
-        Bad{"http://[g::]/", ParseError::InvalidIpv6Address}));
+        Bad{"http", ParseErrorKind::RelativeUrlWithoutBase}, Bad{"", ParseErrorKind::RelativeUrlWithoutBase},
+        Bad{"/index.html", ParseErrorKind::RelativeUrlWithoutBase},
+        Bad{"1http://x", ParseErrorKind::RelativeUrlWithoutBase}, Bad{"https://", ParseErrorKind::EmptyHost},
+        Bad{"http:///", ParseErrorKind::EmptyHost}, Bad{"http://:80/", ParseErrorKind::EmptyHost},
+        Bad{"http://user@/", ParseErrorKind::EmptyHost}, Bad{"http://a b", ParseErrorKind::InvalidDomainCharacter},
+        Bad{"http://a<b/", ParseErrorKind::InvalidDomainCharacter},
+        Bad{"http://a%25b/", ParseErrorKind::InvalidDomainCharacter},
+        Bad{"http://a%00b/", ParseErrorKind::InvalidDomainCharacter},
+        Bad{"http://a^b/", ParseErrorKind::InvalidDomainCharacter},
+        Bad{"foo://a b/", ParseErrorKind::InvalidDomainCharacter}, Bad{"http://x:70000", ParseErrorKind::InvalidPort},
+        Bad{"http://x:65536/", ParseErrorKind::InvalidPort},
+        Bad{"http://x:99999999999999999999/", ParseErrorKind::InvalidPort},
+        Bad{"http://x:8a/", ParseErrorKind::InvalidPort}, Bad{"http://x:-1/", ParseErrorKind::InvalidPort},
+        Bad{"http://1.2.3.256/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://1.2.3.4.5/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://256.0.0.1/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://4294967296/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://foo.09/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://0x100000000/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://1..2/", ParseErrorKind::InvalidIpv4Address},
+        Bad{"http://[::1/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[1:2:3:4:5:6:7:8:9]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[1::2::3]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[:1]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[1:]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[12345::]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[::1.2.3]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[::01.2.3.4]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[::1.2.3.256]/", ParseErrorKind::InvalidIpv6Address},
+        Bad{"http://[g::]/", ParseErrorKind::InvalidIpv6Address}));
 
 #ifndef _WIN32
 TEST(Url, DomainMappedToNothingIsEmpty) {
   const auto parsed = Url::parse("http://%C2%AD/");  // a soft hyphen maps to nothing
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(name(parsed.error()), "EmptyHost");
+  EXPECT_EQ(parsed.error().text, "EmptyHost");
 }
 
 TEST(Url, UnmappableDomainIsIdnaError) {
@@ -145,7 +152,7 @@ TEST(Url, UnmappableDomainIsIdnaError) {
                                  "http://%ff/"}) {
     const auto parsed = Url::parse(input);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(name(parsed.error()), "IdnaError") << input;
+    EXPECT_EQ(parsed.error().text, "IdnaError") << input;
   }
 }
 #endif
@@ -214,7 +221,7 @@ TEST_P(ResolvesRelative, AgainstBase) {
   const auto base = Url::parse(GetParam().base);
   ASSERT_TRUE(base);
   const auto parsed = Url::parse(GetParam().input, &*base);
-  ASSERT_TRUE(parsed) << name(parsed.error());
+  ASSERT_TRUE(parsed) << parsed.error().text;
   EXPECT_EQ(parsed->href(), GetParam().href);
 }
 
@@ -245,7 +252,7 @@ TEST(Url, AppPathsThatNameNoHostFail) {
   for (std::string_view input : {"HTTP://", "ws://", "//", "https://", "wss:"}) {
     const auto parsed = Url::parse(input, &*base);
     ASSERT_FALSE(parsed) << input;
-    EXPECT_EQ(name(parsed.error()), "EmptyHost") << input;
+    EXPECT_EQ(parsed.error().text, "EmptyHost") << input;
   }
 }
 
@@ -254,7 +261,7 @@ TEST(Url, RelativeAgainstOpaquePathBase) {
   ASSERT_TRUE(base);
   const auto parsed = Url::parse("x", &*base);
   ASSERT_FALSE(parsed);
-  EXPECT_EQ(name(parsed.error()), "RelativeUrlWithCannotBeABaseBase");
+  EXPECT_EQ(parsed.error().text, "RelativeUrlWithCannotBeABaseBase");
 }
 
 TEST(Url, SerialisationParsesBackToItself) {
@@ -268,8 +275,8 @@ TEST(Url, SerialisationParsesBackToItself) {
 }
 
 TEST(ParseErrorName, IsTheFailuresOwnName) {
-  using enum ParseError;
-  const std::pair<ParseError, std::string_view> cases[] = {
+  using enum ParseErrorKind;
+  const std::pair<ParseErrorKind, std::string_view> cases[] = {
       {EmptyHost, "EmptyHost"},
       {IdnaError, "IdnaError"},
       {InvalidPort, "InvalidPort"},
@@ -281,7 +288,10 @@ TEST(ParseErrorName, IsTheFailuresOwnName) {
       {SetHostOnCannotBeABaseUrl, "SetHostOnCannotBeABaseUrl"},
       {Overflow, "Overflow"},
   };
-  for (const auto& [error, expected] : cases) EXPECT_EQ(name(error), expected);
+  for (const auto& [kind, expected] : cases) {
+    EXPECT_EQ(name(kind), expected);
+    EXPECT_EQ(parse_error(kind).text, expected);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "framework/core/invoke_json.h"
 #include "recording_backend.h"
 #include "shell/current_profile/current_profile.h"
 #include "shell/page_key/page_key.h"
@@ -37,7 +38,8 @@ class DispatchTest : public ::testing::Test {
   // Makes the call from the window and waits, bounded, for its settlement.
   Settled call(const std::string& command, nlohmann::json args) {
     const std::uint64_t callback = next_id_++, error = next_id_++;
-    app.core->dispatch(framework::Invoke(caller, command, std::move(args), callback, error, app.reply("launcher")));
+    app.core->dispatch(
+        framework::make_invoke(caller, command, std::move(args), callback, error, app.reply("launcher")));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (std::chrono::steady_clock::now() < deadline) {
       for (const auto& [label, delivery] : app.recorded->deliveries_snapshot()) {

@@ -248,11 +248,11 @@ struct Win7 {
     WindowProcessSystem s;
     s.is_win7 = [] { return true; };
     s.process_id = [] { return 4321u; };
-    s.starter.executable_path = [this]() -> os::Result<os::OsString> {
+    s.starter.executable_path = [this]() -> Result<os::OsString, os::OsError> {
       if (path_error) return fail(*path_error);
       return os::from_text("C:/Program Files/Kovdesk/kovdesk.exe");
     };
-    s.starter.start = [this](const os::Command& command) -> os::Result<void> {
+    s.starter.start = [this](const os::Command& command) -> Result<void, os::OsError> {
       started.push_back(command);
       if (start_error) return fail(*start_error);
       return {};
@@ -292,7 +292,7 @@ TEST_F(OpenWindowTest, OnWindows7ConsolesOpenInAWindowProcess) {
 
 TEST_F(OpenWindowTest, WindowProcessFailures) {
   const os::OsError not_found = os::OsError::from_errno(2, "No such file or directory");
-  const os::OsError nul = os::OsError::Message{text::ErrorKind::InvalidInput, std::string(text::nul_byte_message)};
+  const os::OsError nul = os::OsError::Message{text::OsErrorKind::InvalidInput, std::string(text::nul_byte_message)};
   {
     Win7 win7;
     win7.path_error = not_found;

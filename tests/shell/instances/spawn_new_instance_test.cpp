@@ -32,7 +32,7 @@ std::optional<std::string> wait_for_record(const os::OsString& path) {
 // started with, as the new process's own argument parser receives them.
 TEST(SpawnNewInstance, TheProfileReachesTheNewProcessUnchanged) {
   SelfStarter probe;
-  probe.executable_path = [] { return os::Result<os::OsString>(test::probe_path()); };
+  probe.executable_path = [] { return Result<os::OsString, os::OsError>(test::probe_path()); };
   for (const char* profile : {"work", "", "a b", "tab\there", "say \"hi\"", "back\\\\slashes\\\\", "工作 \\\"x"}) {
     TempDir folder;
     const auto record = folder / "record.txt";
@@ -48,14 +48,14 @@ TEST(SpawnNewInstance, TheProfileReachesTheNewProcessUnchanged) {
 TEST(SpawnNewInstance, Failures) {
   const os::OsError not_found = os::OsError::from_errno(2, "No such file or directory");
   SelfStarter missing_path;
-  missing_path.executable_path = [&] { return os::Result<os::OsString>(fail(not_found)); };
+  missing_path.executable_path = [&] { return Result<os::OsString, os::OsError>(fail(not_found)); };
   const auto missing = spawn_new_instance("work", missing_path);
   EXPECT_EQ(missing.error(),
             (StartError{StartFailure::ExecutablePath, "current_exe failed: " + text::debug_error(not_found)}));
 
   TempDir folder;
   SelfStarter gone;
-  gone.executable_path = [&] { return os::Result<os::OsString>(folder / "deleted.exe"); };
+  gone.executable_path = [&] { return Result<os::OsString, os::OsError>(folder / "deleted.exe"); };
   auto refused = spawn_new_instance("work", gone);
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind, StartFailure::Start);
@@ -63,7 +63,7 @@ TEST(SpawnNewInstance, Failures) {
   EXPECT_TRUE(text.starts_with("failed to spawn new instance: Os { code: 2, kind: NotFound, message: ")) << text;
 
   SelfStarter probe;
-  probe.executable_path = [] { return os::Result<os::OsString>(test::probe_path()); };
+  probe.executable_path = [] { return Result<os::OsString, os::OsError>(test::probe_path()); };
   EXPECT_EQ(spawn_new_instance(std::string("a\0b", 3), probe).error().text,
             "failed to spawn new instance: Error { kind: InvalidInput, message: \"nul byte found in provided data\" }");
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "framework/core/app.h"
+#include "framework/script_api/script_api.h"
 #include "framework/updater/app_host.h"
 #include "shell/settings/update_settings.h"
 
@@ -30,7 +31,9 @@ int main(int argc, char** argv) {
   update.public_key = argv[2];
   settings.start_updater = updater::start_on_app(update);
 
-  const auto error = framework::Definition().run(std::move(settings));
+  framework::Definition app;
+  app.script_api_modules(framework::script_api::modules());
+  const auto error = app.run(std::move(settings));
   std::fprintf(stderr, "error while running the updater test: %s\n", error.text.c_str());
   return 1;
 }

@@ -1,4 +1,4 @@
-#include "framework/access/script_api.h"
+#include "framework/access/allowlist.h"
 
 #include <algorithm>
 #include <array>
@@ -57,31 +57,35 @@ constexpr auto rules = std::to_array<Rule>({
 
 }  // namespace
 
-std::optional<std::string> refuse_script_api_call(std::string_view module, std::string_view command,
-                                                  std::string_view program, std::string_view allowlist_docs) {
+Result<void, ScriptApiRefusal> check_script_api_call(std::string_view module, std::string_view command,
+                                                     std::string_view program, std::string_view allowlist_docs) {
+  const auto refuse = [](ScriptApiRefusalKind kind, std::string text) {
+    return fail(ScriptApiRefusal{kind, std::move(text)});
+  };
   const auto in_module = [&](const Rule& r) { return r.module == module; };
   if (std::none_of(rules.begin(), rules.end(), in_module)) {
-    return std::string("The `").append(module).append(
-        "` module is not enabled. You must enable one of its APIs in the allowlist.");
+    return refuse(ScriptApiRefusalKind::ModuleNotEnabled,
+                  std::string("The `").append(module).append(
+                      "` module is not enabled. You must enable one of its APIs in the allowlist."));
   }
   const auto rule =
       std::find_if(rules.begin(), rules.end(), [&](const Rule& r) { return in_module(r) && r.command == command; });
   if (rule == rules.end()) {
-    return std::string("The `").append(module).append("` module has no command `").append(command).append("`.");
+    return refuse(ScriptApiRefusalKind::UnknownCommand,
+                  std::string("The `").append(module).append("` module has no command `").append(command).append("`."));
   }
   switch (rule->verdict) {
     case Verdict::Carried:
-      return std::nullopt;
+      return {};
     case Verdict::FeatureRefused:
-      return std::string("'")
-          .append(rule->feature)
-          .append("' not in the allowlist (")
-          .append(allowlist_docs)
-          .append(")");
+      return refuse(
+          ScriptApiRefusalKind::NotInAllowlist,
+          std::string("'").append(rule->feature).append("' not in the allowlist (").append(allowlist_docs).append(")"));
     case Verdict::NoProgram:
-      return std::string("program not allowed on the configured shell scope: ").append(program);
+      return refuse(ScriptApiRefusalKind::ProgramNotAllowed,
+                    std::string("program not allowed on the configured shell scope: ").append(program));
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace kov::framework::access
