@@ -1,8 +1,9 @@
+#pragma once
+
 // The libcurl functions the HTTP client calls. libcurl brings a dozen
 // libraries (TLS, LDAP, SSH, RTMP) that only an update needs, seconds after
 // the start, so it is opened on the first request instead of with the
 // program.
-#pragma once
 
 #include <curl/curl.h>
 

@@ -1,5 +1,6 @@
-// Turning a configured update endpoint into the address that is requested.
 #pragma once
+
+// Turning a configured update endpoint into the address that is requested.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,6 @@
-// The page events of the updater: their names and payloads.
 #pragma once
+
+// The page events of the updater: their names and payloads.
 
 #include <cstddef>
 #include <cstdint>

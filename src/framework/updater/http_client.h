@@ -1,7 +1,8 @@
+#pragma once
+
 // HTTP GET for the updater (libcurl). The status decides before the body: only
 // the body of a 2xx answer is read, piece by piece, into the caller's hands;
 // redirects are followed as soon as their headers are in.
-#pragma once
 
 #include <chrono>
 #include <cstddef>

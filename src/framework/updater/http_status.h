@@ -1,5 +1,6 @@
-// Standard reason phrases of HTTP status codes.
 #pragma once
+
+// Standard reason phrases of HTTP status codes.
 
 #include <string>
 

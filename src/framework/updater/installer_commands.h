@@ -1,6 +1,7 @@
+#pragma once
+
 // The Windows command lines that start an update's installer, as data.
 // Paths are Windows paths in UTF-8.
-#pragma once
 
 #include <optional>
 #include <string>

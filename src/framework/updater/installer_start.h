@@ -1,5 +1,6 @@
-// Starting an update's installer on Windows, which ends this process.
 #pragma once
+
+// Starting an update's installer on Windows, which ends this process.
 
 #include <string>
 

@@ -1,5 +1,6 @@
-// The update manifest: the JSON document at an update endpoint.
 #pragma once
+
+// The update manifest: the JSON document at an update endpoint.
 
 #include <cstddef>
 #include <map>

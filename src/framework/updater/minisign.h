@@ -1,7 +1,8 @@
+#pragma once
+
 // Minisign signatures: reading the key and signature files, and verifying
 // (Ed25519; BLAKE2b-512 prehashed "ED" and the older "Ed" over the data
 // itself) over data held in pieces.
-#pragma once
 
 #include <array>
 #include <cstddef>

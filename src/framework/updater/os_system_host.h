@@ -1,5 +1,6 @@
-// The system side of the updater on the OS layer.
 #pragma once
+
+// The system side of the updater on the OS layer.
 
 #include <string>
 #include <vector>

@@ -1,5 +1,6 @@
-// Update packages: zip archives unpacked into a new temporary folder.
 #pragma once
+
+// Update packages: zip archives unpacked into a new temporary folder.
 
 #include <filesystem>
 #include <optional>

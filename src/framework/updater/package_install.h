@@ -1,5 +1,6 @@
-// Downloading, verifying and installing an offered update.
 #pragma once
+
+// Downloading, verifying and installing an offered update.
 
 #include "framework/updater/settings.h"
 #include "framework/updater/update_check.h"

@@ -1,6 +1,7 @@
+#pragma once
+
 // Bytes kept as they arrive, in blocks set aside once: nothing is moved or
 // copied as they grow, so holding N bytes costs N bytes and a block's slack.
-#pragma once
 
 #include <cstddef>
 #include <memory>

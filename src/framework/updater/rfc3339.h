@@ -1,5 +1,6 @@
-// Validation of RFC 3339 date-time texts ("2024-05-01T08:00:00Z").
 #pragma once
+
+// Validation of RFC 3339 date-time texts ("2024-05-01T08:00:00Z").
 
 #include <string_view>
 

@@ -1,5 +1,6 @@
-// What the updater is configured with.
 #pragma once
+
+// What the updater is configured with.
 
 #include <chrono>
 #include <cstddef>

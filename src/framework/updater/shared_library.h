@@ -1,6 +1,7 @@
+#pragma once
+
 // A system library opened when first needed rather than loaded at the
 // program's start. It stays open for the life of the process.
-#pragma once
 
 namespace kov::updater {
 

@@ -1,5 +1,6 @@
-// The update check: fetch the manifest and compare versions.
 #pragma once
+
+// The update check: fetch the manifest and compare versions.
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
+#pragma once
+
 // The one failure type of the updater: its text is what pages receive in the
 // update status event.
-#pragma once
 
 #include <stdexcept>
 

@@ -1,6 +1,7 @@
+#pragma once
+
 // The updater with its built-in dialog: checks at start and whenever a page
 // asks, offers a newer version to the user, installs it on Yes.
-#pragma once
 
 #include <memory>
 

@@ -1,6 +1,7 @@
+#pragma once
+
 // What the updater needs from the application and from the system, kept
 // narrow so that its logic runs in tests with a scripted host.
-#pragma once
 
 #include <functional>
 #include <optional>

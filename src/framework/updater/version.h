@@ -1,7 +1,8 @@
+#pragma once
+
 // Semantic versions (major.minor.patch with optional pre-release and build
 // parts) and their precedence, with the build part as the last tie-break.
 // Texts that are not versions are answered with an error, never thrown.
-#pragma once
 
 #include <compare>
 #include <cstdint>

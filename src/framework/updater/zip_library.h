@@ -1,6 +1,7 @@
+#pragma once
+
 // The libzip functions the package reader calls, opened on the first package
 // instead of with the program (libzip brings the TLS library's crypto).
-#pragma once
 
 #include <zip.h>
 
