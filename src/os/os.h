@@ -1,7 +1,8 @@
+#pragma once
+
 // The operating-system layer: the one narrow interface through which the
 // start-up, the shell and the updater reach the platform. One implementation
 // per platform (posix/, win32/); everything above it is platform-neutral.
-#pragma once
 
 #include <chrono>
 #include <cstdint>

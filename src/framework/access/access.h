@@ -1,6 +1,7 @@
+#pragma once
+
 // Which page may call what: the decision taken for every command call before
 // it reaches the command dispatcher or the built-in script API.
-#pragma once
 
 #include <optional>
 #include <span>

@@ -1,6 +1,7 @@
+#pragma once
+
 // Which calls of the built-in script API this program carries out, once the
 // caller may use the API at all.
-#pragma once
 
 #include <string>
 #include <string_view>

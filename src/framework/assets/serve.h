@@ -1,6 +1,7 @@
+#pragma once
+
 // How the embedded-asset origin answers a request: which file, decompressed,
 // with which media type and headers.
-#pragma once
 
 #include <iosfwd>
 #include <optional>

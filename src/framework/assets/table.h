@@ -1,7 +1,8 @@
+#pragma once
+
 // The table of files carried inside the executable, generated at build time:
 // each file compressed with Brotli under its path, and the script hashes that
 // the content security policy of its HTML pages admits.
-#pragma once
 
 #include <span>
 #include <string_view>

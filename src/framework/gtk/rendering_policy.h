@@ -1,8 +1,9 @@
+#pragma once
+
 // How web views composite their layers on this machine. Accelerated
 // compositing through a software GL (llvmpipe, softpipe) costs far more CPU
 // and start time than painting without it, so it is turned off where GL
 // cannot reach a GPU; elsewhere the engine keeps its own default.
-#pragma once
 
 #include <webkit2/webkit2.h>
 

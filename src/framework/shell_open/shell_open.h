@@ -1,7 +1,8 @@
+#pragma once
+
 // The check that every address opened with the system handler must pass: a
 // search for a regular expression with Unicode word characters. The framework
 // core runs it before any back end opens an address.
-#pragma once
 
 #include <functional>
 #include <optional>

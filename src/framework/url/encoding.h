@@ -1,5 +1,6 @@
-// Percent-encoding and -decoding of URL components (internal to the parser).
 #pragma once
+
+// Percent-encoding and -decoding of URL components (internal to the parser).
 
 #include <string>
 #include <string_view>

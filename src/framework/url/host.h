@@ -1,5 +1,6 @@
-// Host parsing (internal to the parser): domains, IPv4, IPv6, opaque hosts.
 #pragma once
+
+// Host parsing (internal to the parser): domains, IPv4, IPv6, opaque hosts.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
-// Domain to ASCII (UTS #46 ToASCII with the URL Standard's options).
 #pragma once
+
+// Domain to ASCII (UTS #46 ToASCII with the URL Standard's options).
 
 #include <optional>
 #include <string>

@@ -1,6 +1,7 @@
+#pragma once
+
 // URL parsing and serialisation after the WHATWG URL Standard: absolute URLs
 // of any scheme and relative references resolved against a base.
-#pragma once
 
 #include <cstdint>
 #include <optional>

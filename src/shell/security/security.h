@@ -1,7 +1,8 @@
+#pragma once
+
 // The program's page-security values: the content security policy of the
 // launcher page, the remote pages that may call commands, and the addresses
 // that may be opened with the system handler.
-#pragma once
 
 #include <optional>
 #include <string_view>
