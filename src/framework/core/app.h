@@ -126,9 +126,9 @@ class Invoke {
 
   // The Event module's listen and unlisten: page events named `event`
   // reach the calling document, and no other, until it has unlistened as
-  // often as it listened or has been replaced. The refusal text past the
-  // document's bounds, or when it has already gone.
-  std::optional<std::string> listen_in_caller(std::string_view event) const;
+  // often as it listened or has been replaced. Refused past the document's
+  // bounds, or when it has already gone.
+  Result<void, Error> listen_in_caller(std::string_view event) const;
   void unlisten_in_caller(std::string_view event) const;
 
  private:

@@ -175,14 +175,16 @@ void AppCore::unlisten(ListenerId id) {
   std::erase_if(listeners_, [id](const Listener& listener) { return listener.id == id; });
 }
 
-std::optional<std::string> AppCore::listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
-                                                std::string_view event) {
-  auto refusal = wait_on_loop<std::optional<std::string>>([&]() -> std::optional<std::string> {
-    if (document.empty()) return "the call comes from no document";
-    if (!window->alive || window->document().nonce != document) return "the calling document is no longer the window's";
+Result<void, Error> AppCore::listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
+                                         std::string_view event) {
+  auto listened = wait_on_loop<Result<void, Error>>([&]() -> Result<void, Error> {
+    if (document.empty()) return fail(listen_refused_error("the call comes from no document"));
+    if (!window->alive || window->document().nonce != document)
+      return fail(listen_refused_error("the calling document is no longer the window's"));
     return window->listeners.add(event);
   });
-  return refusal ? *refusal : "the event loop has ended";
+  if (!listened) return fail(listen_refused_error("the event loop has ended"));
+  return *listened;
 }
 
 void AppCore::unlisten_page(const std::shared_ptr<WindowCore>& window, const std::string& document,

@@ -110,8 +110,8 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
   // The Event module's listen and unlisten for the window's document
   // `document` (its nonce). Nothing is registered for a document that is no
   // longer the window's current one; the refusal text says why.
-  std::optional<std::string> listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
-                                         std::string_view event);
+  Result<void, Error> listen_page(const std::shared_ptr<WindowCore>& window, const std::string& document,
+                                  std::string_view event);
   void unlisten_page(const std::shared_ptr<WindowCore>& window, const std::string& document, std::string_view event);
   ListenerId listen(std::string event, std::function<void(const nlohmann::json&)> handler);
   void unlisten(ListenerId id);

@@ -26,6 +26,8 @@ std::string_view kind_name(ErrorKind kind) {
       return "WindowChange";
     case ErrorKind::InvalidArgs:
       return "InvalidArgs";
+    case ErrorKind::Listen:
+      return "Listen";
   }
   return {};  // not reached: -Wswitch holds the switch to every kind
 }
@@ -64,6 +66,7 @@ Error shell_error(std::string_view reason) {
 }
 Error shell_io_error(std::string_view why) { return shell_error("Scoped shell IO error: " + std::string(why)); }
 Error window_change_error(std::string why) { return {ErrorKind::WindowChange, std::move(why)}; }
+Error listen_refused_error(std::string why) { return {ErrorKind::Listen, std::move(why)}; }
 Error invalid_args_error(std::string_view command, std::string_view key, std::string_view why) {
   return {ErrorKind::InvalidArgs,
           "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(why)};

@@ -24,6 +24,7 @@ enum class ErrorKind {
   Shell,
   WindowChange,
   InvalidArgs,
+  Listen,
 };
 using Error = kov::Error<ErrorKind>;
 
@@ -58,6 +59,9 @@ Error window_change_error(std::string why);
 // A command argument that cannot be read, as the page reads it:
 // "invalid args `<key>` for command `<command>`: <why>".
 Error invalid_args_error(std::string_view command, std::string_view key, std::string_view why);
+// A listen call the document's bounds refuse: the reason as the page reads
+// it, bare.
+Error listen_refused_error(std::string why);
 // The InvalidArgs error of a required argument that is absent.
 Error missing_arg_error(std::string_view command, std::string_view key);
 

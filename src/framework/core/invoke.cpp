@@ -51,7 +51,7 @@ void Invoke::resolve_text(std::string_view text) { InvokeAccess::settle(*this, t
 void Invoke::resolve_texts(const std::vector<std::string>& texts) { InvokeAccess::settle(*this, true, texts); }
 void Invoke::reject(std::string_view reason) { InvokeAccess::settle(*this, false, std::string(reason)); }
 
-std::optional<std::string> Invoke::listen_in_caller(std::string_view event) const {
+Result<void, Error> Invoke::listen_in_caller(std::string_view event) const {
   const auto& window = InvokeAccess::window(*this);
   return owner(*window)->listen_page(window, document_, event);
 }

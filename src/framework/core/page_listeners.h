@@ -8,9 +8,10 @@
 #include <cstddef>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "framework/core/error.h"
 
 namespace kov::framework {
 
@@ -22,9 +23,9 @@ class PageListeners {
   static constexpr std::size_t max_name_bytes = 256;
   static constexpr std::size_t max_listeners_per_name = 1024;
 
-  // One more listener for `event`; the refusal text when a bound would be
-  // passed, and then nothing changes.
-  std::optional<std::string> add(std::string_view event);
+  // One more listener for `event`; refused when a bound would be passed,
+  // and then nothing changes.
+  Result<void, Error> add(std::string_view event);
   // One listener fewer; the name goes with its last one. A name not
   // listened to is left alone.
   void remove(std::string_view event);

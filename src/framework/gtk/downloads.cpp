@@ -74,35 +74,45 @@ constexpr std::string_view window_closed = "the window closed; nothing written";
 
 std::string error_text(int error) { return g_strerror(error); }
 
+// Why a finished download does not reach its chosen name.
+enum class LandingFailure {
+  CutShort,  // the body ended before the length the server announced
+  NotMoved,  // our file could not take the chosen name
+};
+using LandingError = kov::Error<LandingFailure>;
+
+LandingError not_moved(int error) { return {LandingFailure::NotMoved, error_text(error)}; }
+
 // Gives the complete file the chosen name. A name that was free when the
 // user chose it is taken only while still free: no file that appeared since
 // is replaced unasked.
-std::optional<std::string> move_into_place(const Download& d) {
+Result<void, LandingError> move_into_place(const Download& d) {
   if (d.replace) {
-    if (rename(d.partial.c_str(), d.target->c_str()) == 0) return std::nullopt;
-    return error_text(errno);
+    if (rename(d.partial.c_str(), d.target->c_str()) == 0) return {};
+    return fail(not_moved(errno));
   }
-  if (renameat2(AT_FDCWD, d.partial.c_str(), AT_FDCWD, d.target->c_str(), RENAME_NOREPLACE) == 0) return std::nullopt;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return error_text(errno);
+  if (renameat2(AT_FDCWD, d.partial.c_str(), AT_FDCWD, d.target->c_str(), RENAME_NOREPLACE) == 0) return {};
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return fail(not_moved(errno));
   // A file system that cannot rename without replacing may still link.
-  if (link(d.partial.c_str(), d.target->c_str()) != 0) return error_text(errno);
+  if (link(d.partial.c_str(), d.target->c_str()) != 0) return fail(not_moved(errno));
   g_unlink(d.partial.c_str());
-  return std::nullopt;
+  return {};
 }
 
 // The engine counts a body cut short by the server as complete; the length
 // the server announced says otherwise. An encoded body announces the length
 // of its encoding, so only a plain one can be held to it.
-std::optional<std::string> cut_short(WebKitDownload* download) {
+Result<void, LandingError> check_length(WebKitDownload* download) {
   auto* response = webkit_download_get_response(download);
-  if (!response) return std::nullopt;
+  if (!response) return {};
   auto announced = webkit_uri_response_get_content_length(response);
   auto* headers = webkit_uri_response_get_http_headers(response);
   const char* encoding = headers ? soup_message_headers_get_one(headers, "Content-Encoding") : nullptr;
-  if (announced == 0 || (encoding && g_ascii_strcasecmp(encoding, "identity") != 0)) return std::nullopt;
+  if (announced == 0 || (encoding && g_ascii_strcasecmp(encoding, "identity") != 0)) return {};
   auto received = webkit_download_get_received_data_length(download);
-  if (received == announced) return std::nullopt;
-  return "the server sent " + std::to_string(received) + " of the " + std::to_string(announced) + " bytes it announced";
+  if (received == announced) return {};
+  return fail(LandingError{LandingFailure::CutShort, "the server sent " + std::to_string(received) + " of the " +
+                                                         std::to_string(announced) + " bytes it announced"});
 }
 
 std::string download_folder() {
@@ -162,9 +172,10 @@ void on_finished(WebKitDownload* download, gpointer data) {
   Download& d = state_of(download);
   if (d.ended) return remove_partial(d);
   std::string choice = d.target ? *d.target : std::string(download_unasked);
-  if (!d.failure) d.failure = cut_short(download);
   if (d.failure) return end(d, choice, "failed: " + *d.failure + "; nothing written");
-  if (auto failed = move_into_place(d)) return end(d, choice, "failed: " + *failed + "; nothing written");
+  auto landed = check_length(download);
+  if (landed) landed = move_into_place(d);
+  if (!landed) return end(d, choice, "failed: " + landed.error().text + "; nothing written");
   d.partial.clear();  // it has the chosen name now
   end(d, choice, "saved");
 }

@@ -20,7 +20,7 @@ void event_module(Invoke call) {
     const auto& sent = call_args(call);
     call.app().emit(*event, json_text(sent.contains("payload") ? sent["payload"] : nlohmann::json()));
   } else if (command == "listen") {
-    if (auto refusal = call.listen_in_caller(*event)) return call.reject(*refusal);
+    if (auto listened = call.listen_in_caller(*event); !listened) return call.reject(listened.error().text);
   } else {
     call.unlisten_in_caller(*event);
   }

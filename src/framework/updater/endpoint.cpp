@@ -13,16 +13,14 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 
 }  // namespace
 
-std::optional<std::string> request_url(std::string_view endpoint, std::string_view current_version) {
-  const auto configured = framework::url::Url::parse(endpoint);
-  if (!configured) return std::nullopt;
-  std::string text = framework::url::percent_decode_lossy(configured->href());
+Result<std::string, framework::url::ParseError> request_url(std::string_view endpoint,
+                                                            std::string_view current_version) {
+  const auto configured = KOV_TRY(framework::url::Url::parse(endpoint));
+  std::string text = framework::url::percent_decode_lossy(configured.href());
   replace_all(text, "{{current_version}}", current_version);
   replace_all(text, "{{target}}", "windows");
   replace_all(text, "{{arch}}", "x86_64");
-  const auto request = framework::url::Url::parse(text);
-  if (!request) return std::nullopt;
-  return request->href();
+  return KOV_TRY(framework::url::Url::parse(text)).href();
 }
 
 }  // namespace kov::updater

@@ -27,6 +27,8 @@ TEST(FrameworkError, EachFactoryGivesItsKindAndItsText) {
       {shell_error("refused"), Shell, R"(Shell("failed to open: refused"))"},
       {shell_io_error("gone"), Shell, R"(Shell("failed to open: Scoped shell IO error: gone"))"},
       {window_change_error("window not found"), WindowChange, "window not found"},
+      {listen_refused_error("the page already listens to 256 event names, the limit"), Listen,
+       "the page already listens to 256 event names, the limit"},
       {invalid_args_error("open", "path", "why"), InvalidArgs, "invalid args `path` for command `open`: why"},
       {missing_arg_error("open", "path"), InvalidArgs,
        "invalid args `path` for command `open`: command open missing required key path"},

@@ -22,7 +22,10 @@ TEST(RequestUrl, DecodesFillsThePlaceholdersAndParsesAgain) {
       {"not a url", std::nullopt},
       {"https://u.example%2Fx/", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(request_url(c.endpoint, "2.0.1"), c.expected) << c.endpoint;
+  for (const auto& c : cases) {
+    auto url = request_url(c.endpoint, "2.0.1");
+    EXPECT_EQ(url ? std::optional(*url) : std::nullopt, c.expected) << c.endpoint;
+  }
 }
 
 }  // namespace
