@@ -2,7 +2,9 @@
 
 // The operating-system layer: the one narrow interface through which the
 // start-up, the shell and the updater reach the platform. One implementation
-// per platform (posix/, win32/); everything above it is platform-neutral.
+// per platform (posix/, win32/); everything above it is platform-neutral but
+// the web-view back ends (framework/gtk, framework/nowebview), which are
+// platform code by nature.
 
 #include <chrono>
 #include <cstdint>
@@ -88,6 +90,9 @@ Result<void, OsError> remove_dir(const OsString& path);
 // on Windows GetTempPathW's answer (empty when it fails); on POSIX TMPDIR
 // when it holds non-empty text, else /tmp.
 OsString temp_dir();
+// Creates a new folder of a name no one else has inside `parent`, readable
+// by this user alone on POSIX; its path.
+Result<OsString, OsError> make_unique_dir(const OsString& parent);
 
 // An open file, closed when the object ends. Not inherited by children.
 class File {

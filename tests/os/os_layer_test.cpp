@@ -187,6 +187,20 @@ TEST(Files, FolderTreesFilesAndReplacement) {
   EXPECT_FALSE(remove_file(replacement)) << "already gone";
 }
 
+TEST(Files, UniqueFoldersAreNewEachTimeAndNeedTheirParent) {
+  TempDir dir;
+  const auto first = make_unique_dir(dir.path());
+  const auto second = make_unique_dir(dir.path());
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(second);
+  EXPECT_NE(*first, *second);
+  EXPECT_TRUE(remove_dir(*first)) << "an empty folder";
+  EXPECT_TRUE(remove_dir(*second)) << "an empty folder";
+  const auto orphan = make_unique_dir(dir / "missing");
+  ASSERT_FALSE(orphan);
+  EXPECT_EQ(orphan.error().kind(), text::OsErrorKind::NotFound);
+}
+
 TEST(ThisProcess, ExecutablePathNamesThisProgram) {
   auto exe = executable_path();
   ASSERT_TRUE(exe) << text::debug_error(exe.error());

@@ -78,9 +78,9 @@ Result<void, UpdateError> check_entry_name(std::string_view name) {
 Result<fs::path, UpdateError> make_unique_folder(const fs::path& parent) {
   // A relative folder would lie wherever the process happens to run.
   if (!parent.is_absolute()) return folder_failed(EINVAL);
-  std::string pattern = (parent / ".tmpXXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return folder_failed(errno);
-  return fs::path(pattern);
+  auto made = os::make_unique_dir(parent.native());
+  if (!made) return fail(errors::temp_folder_failed(made.error()));
+  return fs::path(*made);
 }
 
 Result<void, UpdateError> unpack_zip(std::span<const std::span<const unsigned char>> pieces, const fs::path& folder) {

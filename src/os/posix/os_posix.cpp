@@ -178,6 +178,12 @@ OsString temp_dir() {
   return dir && !dir->empty() ? *dir : "/tmp";
 }
 
+Result<OsString, OsError> make_unique_dir(const OsString& parent) {
+  OsString pattern = parent + "/.tmpXXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) return fail(last_error());
+  return pattern;
+}
+
 // ---------------------------------------------------------------------------
 // This process
 

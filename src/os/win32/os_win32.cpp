@@ -6,6 +6,7 @@
 #include <atomic>
 #include <filesystem>
 #include <memory>
+#include <random>
 
 #include "os/os.h"
 #include "os/process_args.h"
@@ -205,6 +206,19 @@ OsString temp_dir() {
   const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
   if (length == 0 || length > MAX_PATH) return {};
   return OsString(buffer, length);
+}
+
+Result<OsString, OsError> make_unique_dir(const OsString& parent) {
+  // A name taken meanwhile is tried again with other random letters.
+  std::random_device random;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    wchar_t name[16];
+    swprintf(name, 16, L"\\.tmp%06x", random() & 0xffffffu);
+    OsString path = parent + name;
+    if (CreateDirectoryW(path.c_str(), nullptr)) return path;
+    if (GetLastError() != ERROR_ALREADY_EXISTS) return fail(last_error());
+  }
+  return fail(error_from_code(ERROR_ALREADY_EXISTS));
 }
 
 // ---------------------------------------------------------------------------
