@@ -45,10 +45,10 @@ function times(list) {
 }
 
 const work = {
-  async windows({n}) {
+  async windows({n, url = "about:blank"}) {
     const label = "soak_window";
     for (let i = 0; i < n; i++) {
-      await k.window.create(label, {url: "about:blank", title: "Soak", width: 320, height: 240});
+      await k.window.create(label, {url, title: "Soak", width: 320, height: 240});
       await k.window.setTitle("Soak " + i, label);
       await k.window.setSize({width: 300 + (i % 50), height: 200}, label);
       await k.window.innerSize(label);
@@ -122,6 +122,12 @@ class Console:
         self.program = self.context.__enter__()
         self.sid = self.program.process.pid
         self.loaded()
+        # Each window has a web context of its own; the main window's web
+        # process starts first, the console's (opened by the main page) next.
+        webs = sorted((pid for pid, name in session_processes(self.sid).items() if name.startswith("WebKitWebProces")),
+                      key=started)
+        self.roles = {self.sid: "main"}
+        self.roles.update(zip(webs, ("web (main window)", "web (console)")))
 
     def close(self):
         self.context.__exit__(None, None, None)
@@ -153,6 +159,12 @@ class Console:
         return sample
 
 
+def started(pid):
+    """Start time of a process in clock ticks since boot."""
+    with open("/proc/%d/stat" % pid) as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[19])
+
+
 def slope(points):
     """Least-squares slope of (seconds, bytes) in MiB per hour."""
     if len(points) < 2:
@@ -163,7 +175,7 @@ def slope(points):
     return sum((t - mean_t) * (v - mean_v) for t, v in points) / spread * 3600 / MIB if spread else 0.0
 
 
-def soak(console, minutes, warmup, interval, size, window_every):
+def soak(console, minutes, warmup, interval, size, window_every, work):
     start = time.monotonic()
     samples = []  # (seconds, {pid: ...}, call times, emit times, rounds)
     rounds = 0
@@ -174,29 +186,36 @@ def soak(console, minutes, warmup, interval, size, window_every):
         if now >= next_sample:
             samples.append((now - start, console.processes(), last.get("calls"), last.get("emits"), rounds))
             t, tree = samples[-1][:2]
-            print("%6.0f s  round %5d  tree PSS %7.1f MiB  main PSS %7.1f USS %7.1f MiB  fds %d  call %s  emit %s" % (
-                t, rounds, sum(p[1] for p in tree.values()) / MIB, tree[console.sid][1] / MIB,
-                tree[console.sid][2] / MIB, sum(p[3] for p in tree.values()),
-                last.get("calls"), last.get("emits")), flush=True)
+            print("%6.0f s  round %5d  tree PSS %7.1f MiB  %s  fds %d  call %s  emit %s" % (
+                t, rounds, sum(p[1] for p in tree.values()) / MIB,
+                "  ".join("%s PSS %.1f USS %.1f" % (role, tree[pid][1] / MIB, tree[pid][2] / MIB)
+                          for pid, role in console.roles.items() if pid in tree),
+                sum(p[3] for p in tree.values()), last.get("calls"), last.get("emits")), flush=True)
             next_sample += interval
             if now - start >= minutes * 60:
                 break
-        if rounds % window_every == 0:
+        if "windows" in work and rounds % window_every == 0:
             console.do("windows", n=1)
-        last["calls"] = console.do("calls", n=300, size=size)["calls"]
-        last["emits"] = console.do("emits", n=300, size=size)["emits"]
+        if "calls" in work:
+            last["calls"] = console.do("calls", n=300, size=size)["calls"]
+        if "emits" in work:
+            last["emits"] = console.do("emits", n=300, size=size)["emits"]
         rounds += 1
-        if rounds % 10 == 0:
+        if "reloads" in work and rounds % (10 if work - {"reloads"} else 1) == 0:
             console.do("reload")
 
     after = [s for s in samples if s[0] >= warmup * 60]
-    print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows); slope after %.1f min warm-up"
-          % (rounds, samples[-1][0] / 60, rounds * 300, size, rounds * 300, -(-rounds // window_every), warmup))
+    per_kind = {"emits": rounds * 300, "calls": rounds * 300, "windows": -(-rounds // window_every),
+                "reloads": rounds // (10 if work - {"reloads"} else 1)}
+    done = {kind: count if kind in work else 0 for kind, count in per_kind.items()}
+    print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows, %d reloads); slope after %.1f min"
+          " warm-up" % (rounds, samples[-1][0] / 60, done["emits"], size, done["calls"], done["windows"], done["reloads"],
+                        warmup))
     print("%-28s %10s %10s %12s %12s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h", "growth"))
     # Processes there from the end of the warm-up to the end; those of the
     # windows come and go and count in the tree alone.
     lasting = [pid for pid in after[0][1] if pid in after[-1][1]]
-    rows = [("%s %d" % (after[0][1][pid][0], pid), lambda tree, pid=pid, i=1: tree[pid][i] if pid in tree else None)
+    rows = [("%s %d" % (console.roles.get(pid, after[0][1][pid][0]), pid), lambda tree, pid=pid, i=1: tree[pid][i] if pid in tree else None)
             for pid in sorted(lasting, key=lambda pid: (pid != console.sid, pid))]
     rows.append(("tree", lambda tree, i=1: sum(p[i] for p in tree.values())))
     for name, value in rows:
@@ -256,6 +275,8 @@ def main():
     parser.add_argument("--window-every", type=int, default=1, help="rounds from one window to the next")
     parser.add_argument("--count", type=int, default=2000, help="events and calls of each isolated phase")
     parser.add_argument("--windows", type=int, default=100, help="windows of the isolated phase")
+    parser.add_argument("--work", default="windows,calls,emits,reloads",
+                        help="the soak's kinds of work, any of windows, calls, emits, reloads (reloads alone: every round)")
     parser.add_argument("--skip-phases", action="store_true")
     parser.add_argument("--skip-soak", action="store_true")
     args = parser.parse_args()
@@ -274,7 +295,8 @@ def main():
         if not args.skip_soak:
             console = Console(display, program, os.path.join(home, "soak"))
             try:
-                soak(console, args.minutes, args.warmup, args.interval, args.size, args.window_every)
+                soak(console, args.minutes, args.warmup, args.interval, args.size, args.window_every,
+                     set(args.work.split(",")))
             finally:
                 console.close()
     finally:
