@@ -274,7 +274,8 @@ def main():
     parser.add_argument("--size", type=int, default=10240, help="bytes of each event's payload and call argument")
     parser.add_argument("--window-every", type=int, default=1, help="rounds from one window to the next")
     parser.add_argument("--count", type=int, default=2000, help="events and calls of each isolated phase")
-    parser.add_argument("--windows", type=int, default=100, help="windows of the isolated phase")
+    parser.add_argument("--windows", type=int, default=500,
+                        help="windows of the isolated phase (a few hundred: their residue stands above the noise)")
     parser.add_argument("--work", default="windows,calls,emits,reloads",
                         help="the soak's kinds of work, any of windows, calls, emits, reloads (reloads alone: every round)")
     parser.add_argument("--skip-phases", action="store_true")
