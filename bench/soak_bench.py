@@ -150,7 +150,7 @@ class Console:
         return done
 
     def processes(self):
-        """{pid: (name, PSS, USS, descriptors)} of the tree now."""
+        """{pid: (name, PSS, USS, anonymous, descriptors)} of the tree now."""
         sample = {}
         for pid, name in session_processes(self.sid).items():
             measured = memory(pid)
@@ -188,9 +188,10 @@ def soak(console, minutes, warmup, interval, size, window_every, work):
             t, tree = samples[-1][:2]
             print("%6.0f s  round %5d  tree PSS %7.1f MiB  %s  fds %d  call %s  emit %s" % (
                 t, rounds, sum(p[1] for p in tree.values()) / MIB,
-                "  ".join("%s PSS %.1f USS %.1f" % (role, tree[pid][1] / MIB, tree[pid][2] / MIB)
+                "  ".join("%s PSS %.1f USS %.1f anon %.1f" % (role, tree[pid][1] / MIB, tree[pid][2] / MIB,
+                                                              tree[pid][3] / MIB)
                           for pid, role in console.roles.items() if pid in tree),
-                sum(p[3] for p in tree.values()), last.get("calls"), last.get("emits")), flush=True)
+                sum(p[4] for p in tree.values()), last.get("calls"), last.get("emits")), flush=True)
             next_sample += interval
             if now - start >= minutes * 60:
                 break
@@ -211,21 +212,24 @@ def soak(console, minutes, warmup, interval, size, window_every, work):
     print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows, %d reloads); slope after %.1f min"
           " warm-up" % (rounds, samples[-1][0] / 60, done["emits"], size, done["calls"], done["windows"], done["reloads"],
                         warmup))
-    print("%-28s %10s %10s %12s %12s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h", "growth"))
+    # Growth is judged on anonymous memory: PSS and USS also move with the
+    # share of library pages that other processes of the machine map.
+    print("%-28s %10s %10s %12s %12s %12s %10s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h",
+                                                     "anon MiB/h", "anon end", "growth"))
     # Processes there from the end of the warm-up to the end; those of the
     # windows come and go and count in the tree alone.
     lasting = [pid for pid in after[0][1] if pid in after[-1][1]]
-    rows = [("%s %d" % (console.roles.get(pid, after[0][1][pid][0]), pid), lambda tree, pid=pid, i=1: tree[pid][i] if pid in tree else None)
+    rows = [("%s %d" % (console.roles.get(pid, after[0][1][pid][0]), pid),
+             lambda tree, i, pid=pid: tree[pid][i] if pid in tree else None)
             for pid in sorted(lasting, key=lambda pid: (pid != console.sid, pid))]
-    rows.append(("tree", lambda tree, i=1: sum(p[i] for p in tree.values())))
+    rows.append(("tree", lambda tree, i: sum(p[i] for p in tree.values())))
     for name, value in rows:
-        pss = [(t, value(tree)) for t, tree, *_ in after if value(tree) is not None]
-        uss = [(t, value(tree, i=2)) for t, tree, *_ in after if value(tree, i=2) is not None]
-        first, end = pss[0][1], pss[-1][1]
-        fitted_growth = slope(pss) * (pss[-1][0] - pss[0][0]) / 3600 * MIB
-        print("%-28s %10.1f %10.1f %12.1f %12.1f %7.1f%%" % (
-            name, first / MIB, end / MIB, slope(pss), slope(uss), 100 * fitted_growth / first))
-    fds = [sum(p[3] for p in tree.values()) for _, tree, *_ in after]
+        pss, uss, anon = ([(t, value(tree, i)) for t, tree, *_ in after if value(tree, i) is not None] for i in (1, 2, 3))
+        fitted_growth = slope(anon) * (anon[-1][0] - anon[0][0]) / 3600 * MIB
+        print("%-28s %10.1f %10.1f %12.1f %12.1f %12.1f %10.1f %7.1f%%" % (
+            name, pss[0][1] / MIB, pss[-1][1] / MIB, slope(pss), slope(uss), slope(anon), anon[-1][1] / MIB,
+            100 * fitted_growth / anon[0][1]))
+    fds = [sum(p[4] for p in tree.values()) for _, tree, *_ in after]
     print("descriptors in the tree after warm-up: min %d, max %d" % (min(fds), max(fds)))
     for what, index in (("call", 2), ("emit", 3)):
         medians = [s[index]["median"] for s in after if s[index]]
@@ -241,7 +245,7 @@ def phases(console, size, count, windows):
     # The console's web process: the last one started, after the main
     # window's (the kernel gives the name in 15 bytes).
     web_pid = max(pid for pid, p in console.processes().items() if p[0].startswith("WebKitWebProces"))
-    print("\nPer operation (bytes kept, USS after minus before, over the operations; PSS in brackets)")
+    print("\nPer operation (bytes kept, anonymous memory after minus before, over the operations; USS in brackets)")
     print("%-26s %8s %18s %18s" % ("phase", "count", "main", "console web"))
     table = [
         ("emit of %d bytes" % size, "emits", dict(n=count, size=size), count),
@@ -259,7 +263,7 @@ def phases(console, size, count, windows):
         cells = []
         for pid in (console.sid, web_pid):
             if pid in before and pid in after:
-                cells.append("%8.0f (%6.0f)" % ((after[pid][2] - before[pid][2]) / n, (after[pid][1] - before[pid][1]) / n))
+                cells.append("%8.0f (%6.0f)" % ((after[pid][3] - before[pid][3]) / n, (after[pid][2] - before[pid][2]) / n))
             else:
                 cells.append("%18s" % "gone")
         print("%-26s %8d %s %s" % (name, n, *cells), flush=True)
