@@ -13,7 +13,12 @@
  *       eval-null    evaluate_javascript of a script holding the string, no callback
  *       eval-finish  the same with a callback that finishes the call
  *       window       a window whose view has a web context, website data and
- *                    content manager of its own, loaded, then destroyed */
+ *                    content manager of its own, loaded, then destroyed
+ *       window-shared-context  the same, its view on the engine's default web
+ *                    context: tells what the engine keeps per context from
+ *                    what it keeps per view
+ *       window-toolkit  a shown GTK window with a label in place of the view,
+ *                    then destroyed: what the toolkit keeps per window */
 #include <malloc.h>
 #include <stdio.h>
 #include <string.h>
@@ -126,17 +131,21 @@ static void on_load(WebKitWebView *unused, WebKitLoadEvent event, gpointer data)
 
 /* A shown window with a loaded view, built as the back end builds one. */
 static GtkWidget *window_with_view(WebKitWebView **made) {
-  gchar *folder = g_dir_make_tmp("engine-residue-XXXXXX", NULL);
-  WebKitWebsiteDataManager *data =
-      webkit_website_data_manager_new("base-data-directory", folder, "base-cache-directory", folder, NULL);
-  WebKitWebContext *context = webkit_web_context_new_with_website_data_manager(data);
+  WebKitWebContext *context = g_object_ref(webkit_web_context_get_default());
+  if (strcmp(mode, "window-shared-context") != 0) {
+    gchar *folder = g_dir_make_tmp("engine-residue-XXXXXX", NULL);
+    WebKitWebsiteDataManager *data =
+        webkit_website_data_manager_new("base-data-directory", folder, "base-cache-directory", folder, NULL);
+    g_object_unref(context);
+    context = webkit_web_context_new_with_website_data_manager(data);
+    g_object_unref(data);
+    g_free(folder);
+  }
   WebKitUserContentManager *content = webkit_user_content_manager_new();
   WebKitWebView *made_view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, NULL));
   g_object_unref(content);
   g_object_unref(context);
-  g_object_unref(data);
-  g_free(folder);
   GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
   g_signal_connect(made_view, "load-changed", G_CALLBACK(on_load), NULL);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(made_view));
@@ -148,17 +157,26 @@ static GtkWidget *window_with_view(WebKitWebView **made) {
   return window;
 }
 
+static GtkWidget *window_with_label(void) {
+  GtkWidget *window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  gtk_container_add(GTK_CONTAINER(window), gtk_label_new("leak"));
+  gtk_widget_show_all(window);
+  while (g_main_context_iteration(NULL, FALSE)) {
+  }
+  return window;
+}
+
 static void run_windows(int n) {
   for (int i = 0; i < n; i++) {
     WebKitWebView *unused;
-    gtk_widget_destroy(window_with_view(&unused));
+    gtk_widget_destroy(strcmp(mode, "window-toolkit") == 0 ? window_with_label() : window_with_view(&unused));
     while (g_main_context_iteration(NULL, FALSE)) {
     }
   }
 }
 
 static void run(int n) {
-  if (strcmp(mode, "window") == 0) run_windows(n);
+  if (g_str_has_prefix(mode, "window")) run_windows(n);
   else run_calls(n);
 }
 

@@ -45,10 +45,10 @@ function times(list) {
 }
 
 const work = {
-  async windows({n}) {
+  async windows({n, url = "about:blank"}) {
     const label = "soak_window";
     for (let i = 0; i < n; i++) {
-      await k.window.create(label, {url: "about:blank", title: "Soak", width: 320, height: 240});
+      await k.window.create(label, {url, title: "Soak", width: 320, height: 240});
       await k.window.setTitle("Soak " + i, label);
       await k.window.setSize({width: 300 + (i % 50), height: 200}, label);
       await k.window.innerSize(label);
@@ -122,6 +122,12 @@ class Console:
         self.program = self.context.__enter__()
         self.sid = self.program.process.pid
         self.loaded()
+        # Each window has a web context of its own; the main window's web
+        # process starts first, the console's (opened by the main page) next.
+        webs = sorted((pid for pid, name in session_processes(self.sid).items() if name.startswith("WebKitWebProces")),
+                      key=started)
+        self.roles = {self.sid: "main"}
+        self.roles.update(zip(webs, ("web (main window)", "web (console)")))
 
     def close(self):
         self.context.__exit__(None, None, None)
@@ -144,13 +150,19 @@ class Console:
         return done
 
     def processes(self):
-        """{pid: (name, PSS, USS, descriptors)} of the tree now."""
+        """{pid: (name, PSS, USS, anonymous, descriptors)} of the tree now."""
         sample = {}
         for pid, name in session_processes(self.sid).items():
             measured = memory(pid)
             if measured:
                 sample[pid] = ("main" if pid == self.sid else name, *measured, descriptors(pid))
         return sample
+
+
+def started(pid):
+    """Start time of a process in clock ticks since boot."""
+    with open("/proc/%d/stat" % pid) as stat:
+        return int(stat.read().rsplit(")", 1)[1].split()[19])
 
 
 def slope(points):
@@ -163,7 +175,7 @@ def slope(points):
     return sum((t - mean_t) * (v - mean_v) for t, v in points) / spread * 3600 / MIB if spread else 0.0
 
 
-def soak(console, minutes, warmup, interval, size, window_every):
+def soak(console, minutes, warmup, interval, size, window_every, work):
     start = time.monotonic()
     samples = []  # (seconds, {pid: ...}, call times, emit times, rounds)
     rounds = 0
@@ -174,39 +186,50 @@ def soak(console, minutes, warmup, interval, size, window_every):
         if now >= next_sample:
             samples.append((now - start, console.processes(), last.get("calls"), last.get("emits"), rounds))
             t, tree = samples[-1][:2]
-            print("%6.0f s  round %5d  tree PSS %7.1f MiB  main PSS %7.1f USS %7.1f MiB  fds %d  call %s  emit %s" % (
-                t, rounds, sum(p[1] for p in tree.values()) / MIB, tree[console.sid][1] / MIB,
-                tree[console.sid][2] / MIB, sum(p[3] for p in tree.values()),
-                last.get("calls"), last.get("emits")), flush=True)
+            print("%6.0f s  round %5d  tree PSS %7.1f MiB  %s  fds %d  call %s  emit %s" % (
+                t, rounds, sum(p[1] for p in tree.values()) / MIB,
+                "  ".join("%s PSS %.1f USS %.1f anon %.1f" % (role, tree[pid][1] / MIB, tree[pid][2] / MIB,
+                                                              tree[pid][3] / MIB)
+                          for pid, role in console.roles.items() if pid in tree),
+                sum(p[4] for p in tree.values()), last.get("calls"), last.get("emits")), flush=True)
             next_sample += interval
             if now - start >= minutes * 60:
                 break
-        if rounds % window_every == 0:
+        if "windows" in work and rounds % window_every == 0:
             console.do("windows", n=1)
-        last["calls"] = console.do("calls", n=300, size=size)["calls"]
-        last["emits"] = console.do("emits", n=300, size=size)["emits"]
+        if "calls" in work:
+            last["calls"] = console.do("calls", n=300, size=size)["calls"]
+        if "emits" in work:
+            last["emits"] = console.do("emits", n=300, size=size)["emits"]
         rounds += 1
-        if rounds % 10 == 0:
+        if "reloads" in work and rounds % (10 if work - {"reloads"} else 1) == 0:
             console.do("reload")
 
     after = [s for s in samples if s[0] >= warmup * 60]
-    print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows); slope after %.1f min warm-up"
-          % (rounds, samples[-1][0] / 60, rounds * 300, size, rounds * 300, -(-rounds // window_every), warmup))
-    print("%-28s %10s %10s %12s %12s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h", "growth"))
+    per_kind = {"emits": rounds * 300, "calls": rounds * 300, "windows": -(-rounds // window_every),
+                "reloads": rounds // (10 if work - {"reloads"} else 1)}
+    done = {kind: count if kind in work else 0 for kind, count in per_kind.items()}
+    print("\nSoak: %d rounds in %.1f min (%d events of %d bytes, %d calls, %d windows, %d reloads); slope after %.1f min"
+          " warm-up" % (rounds, samples[-1][0] / 60, done["emits"], size, done["calls"], done["windows"], done["reloads"],
+                        warmup))
+    # Growth is judged on anonymous memory: PSS and USS also move with the
+    # share of library pages that other processes of the machine map.
+    print("%-28s %10s %10s %12s %12s %12s %10s %8s" % ("process", "PSS start", "PSS end", "PSS MiB/h", "USS MiB/h",
+                                                     "anon MiB/h", "anon end", "growth"))
     # Processes there from the end of the warm-up to the end; those of the
     # windows come and go and count in the tree alone.
     lasting = [pid for pid in after[0][1] if pid in after[-1][1]]
-    rows = [("%s %d" % (after[0][1][pid][0], pid), lambda tree, pid=pid, i=1: tree[pid][i] if pid in tree else None)
+    rows = [("%s %d" % (console.roles.get(pid, after[0][1][pid][0]), pid),
+             lambda tree, i, pid=pid: tree[pid][i] if pid in tree else None)
             for pid in sorted(lasting, key=lambda pid: (pid != console.sid, pid))]
-    rows.append(("tree", lambda tree, i=1: sum(p[i] for p in tree.values())))
+    rows.append(("tree", lambda tree, i: sum(p[i] for p in tree.values())))
     for name, value in rows:
-        pss = [(t, value(tree)) for t, tree, *_ in after if value(tree) is not None]
-        uss = [(t, value(tree, i=2)) for t, tree, *_ in after if value(tree, i=2) is not None]
-        first, end = pss[0][1], pss[-1][1]
-        fitted_growth = slope(pss) * (pss[-1][0] - pss[0][0]) / 3600 * MIB
-        print("%-28s %10.1f %10.1f %12.1f %12.1f %7.1f%%" % (
-            name, first / MIB, end / MIB, slope(pss), slope(uss), 100 * fitted_growth / first))
-    fds = [sum(p[3] for p in tree.values()) for _, tree, *_ in after]
+        pss, uss, anon = ([(t, value(tree, i)) for t, tree, *_ in after if value(tree, i) is not None] for i in (1, 2, 3))
+        fitted_growth = slope(anon) * (anon[-1][0] - anon[0][0]) / 3600 * MIB
+        print("%-28s %10.1f %10.1f %12.1f %12.1f %12.1f %10.1f %7.1f%%" % (
+            name, pss[0][1] / MIB, pss[-1][1] / MIB, slope(pss), slope(uss), slope(anon), anon[-1][1] / MIB,
+            100 * fitted_growth / anon[0][1]))
+    fds = [sum(p[4] for p in tree.values()) for _, tree, *_ in after]
     print("descriptors in the tree after warm-up: min %d, max %d" % (min(fds), max(fds)))
     for what, index in (("call", 2), ("emit", 3)):
         medians = [s[index]["median"] for s in after if s[index]]
@@ -222,7 +245,7 @@ def phases(console, size, count, windows):
     # The console's web process: the last one started, after the main
     # window's (the kernel gives the name in 15 bytes).
     web_pid = max(pid for pid, p in console.processes().items() if p[0].startswith("WebKitWebProces"))
-    print("\nPer operation (bytes kept, USS after minus before, over the operations; PSS in brackets)")
+    print("\nPer operation (bytes kept, anonymous memory after minus before, over the operations; USS in brackets)")
     print("%-26s %8s %18s %18s" % ("phase", "count", "main", "console web"))
     table = [
         ("emit of %d bytes" % size, "emits", dict(n=count, size=size), count),
@@ -240,7 +263,7 @@ def phases(console, size, count, windows):
         cells = []
         for pid in (console.sid, web_pid):
             if pid in before and pid in after:
-                cells.append("%8.0f (%6.0f)" % ((after[pid][2] - before[pid][2]) / n, (after[pid][1] - before[pid][1]) / n))
+                cells.append("%8.0f (%6.0f)" % ((after[pid][3] - before[pid][3]) / n, (after[pid][2] - before[pid][2]) / n))
             else:
                 cells.append("%18s" % "gone")
         print("%-26s %8d %s %s" % (name, n, *cells), flush=True)
@@ -255,7 +278,10 @@ def main():
     parser.add_argument("--size", type=int, default=10240, help="bytes of each event's payload and call argument")
     parser.add_argument("--window-every", type=int, default=1, help="rounds from one window to the next")
     parser.add_argument("--count", type=int, default=2000, help="events and calls of each isolated phase")
-    parser.add_argument("--windows", type=int, default=100, help="windows of the isolated phase")
+    parser.add_argument("--windows", type=int, default=500,
+                        help="windows of the isolated phase (a few hundred: their residue stands above the noise)")
+    parser.add_argument("--work", default="windows,calls,emits,reloads",
+                        help="the soak's kinds of work, any of windows, calls, emits, reloads (reloads alone: every round)")
     parser.add_argument("--skip-phases", action="store_true")
     parser.add_argument("--skip-soak", action="store_true")
     args = parser.parse_args()
@@ -274,7 +300,8 @@ def main():
         if not args.skip_soak:
             console = Console(display, program, os.path.join(home, "soak"))
             try:
-                soak(console, args.minutes, args.warmup, args.interval, args.size, args.window_every)
+                soak(console, args.minutes, args.warmup, args.interval, args.size, args.window_every,
+                     set(args.work.split(",")))
             finally:
                 console.close()
     finally:

@@ -1,6 +1,6 @@
 """The memory of a process tree, read from /proc: each process of a session
 (the program starts in a session of its own, its web and network processes
-with it) with its PSS and USS (smaps_rollup) and its open descriptors."""
+with it) with its PSS, USS and anonymous memory (smaps_rollup) and its open descriptors."""
 
 import os
 
@@ -26,7 +26,10 @@ def session_processes(sid):
 
 
 def memory(pid):
-    """(PSS, USS) of the process in bytes, or None once it has gone."""
+    """(PSS, USS, anonymous) of the process in bytes, or None once it has
+    gone. PSS and USS count library pages too, whose share moves as other
+    processes of the machine map them or end; anonymous memory (heaps,
+    stacks, the engine's JIT) is the process's own."""
     values = {}
     try:
         with open("/proc/%d/smaps_rollup" % pid) as rollup:
@@ -38,7 +41,7 @@ def memory(pid):
         return None
     if "Pss" not in values:
         return None  # a process being reaped has no mappings left
-    return values["Pss"], values.get("Private_Clean", 0) + values.get("Private_Dirty", 0)
+    return values["Pss"], values.get("Private_Clean", 0) + values.get("Private_Dirty", 0), values.get("Anonymous", 0)
 
 
 def descriptors(pid):

@@ -23,6 +23,9 @@ TEST(WindowAddress, AppPathsResolveAgainstTheAssetOrigin) {
       {WebviewUrl::Kind::App, "index.html", "kov://kovdesk.localhost/index.html"},
       {WebviewUrl::Kind::App, "/assets/x.js?v=1", "kov://kovdesk.localhost/assets/x.js?v=1"},
       {WebviewUrl::Kind::App, "", "kov://kovdesk.localhost/"},
+      // An absolute address of another scheme is taken as it is, not as an
+      // asset: the engine's own blank page, not the index.
+      {WebviewUrl::Kind::App, "about:blank", "about:blank"},
       {WebviewUrl::Kind::External, "http://localhost:8080/manage/", "http://localhost:8080/manage/"},
   };
   for (const auto& c : cases)
