@@ -6,12 +6,6 @@
 
 namespace kov::text {
 
-namespace {
-
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
-}  // namespace
-
 std::string escape_controls(std::string_view text) {
   std::string out;
   out.reserve(text.size());

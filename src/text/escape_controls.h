@@ -9,6 +9,9 @@
 
 namespace kov::text {
 
+// A control code point: C0, DEL or C1 (U+0000..U+001F, U+007F..U+009F).
+constexpr bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
+
 // `text` with each control code point (C0, DEL, C1: U+0000..U+001F,
 // U+007F..U+009F) of its UTF-8 written as "\u{<hex>}" (lower case, no
 // leading zeros, as in "\u{1b}"), and each byte outside well-formed UTF-8 as

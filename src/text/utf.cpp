@@ -93,6 +93,12 @@ bool is_valid_utf8(std::string_view text) {
   return for_each_code_point(text, decode_utf8, [](char32_t) {});
 }
 
+std::size_t utf8_cut(std::string_view text, std::size_t limit) {
+  if (limit >= text.size()) return text.size();
+  while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xc0) == 0x80) --limit;
+  return limit;
+}
+
 bool is_valid_utf16(std::u16string_view text) {
   return for_each_code_point(text, decode_utf16, [](char32_t) {});
 }

@@ -30,6 +30,10 @@ void append_utf8(std::string& out, char32_t code_point);
 void append_utf16(std::u16string& out, char32_t code_point);
 
 bool is_valid_utf8(std::string_view text);
+
+// The largest length at or below `limit` that does not end inside a UTF-8
+// sequence of `text`: where a text may be cut leaving whole characters.
+std::size_t utf8_cut(std::string_view text, std::size_t limit);
 bool is_valid_utf16(std::u16string_view text);
 
 // Conversions that fail (nullopt) on input that is not valid Unicode.

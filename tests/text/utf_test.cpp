@@ -34,6 +34,14 @@ TEST(Utf, RefusesInvalidUtf8) {
   EXPECT_TRUE(is_valid_utf8("\xed\x9f\xbf\xee\x80\x80"));  // U+D7FF and U+E000, around the surrogates
 }
 
+TEST(Utf, CutsLeaveWholeCharacters) {
+  const std::string text = "a\xe4\xb8\xad\xf0\x9f\x98\x80";  // "a", U+4E2D, U+1F600
+  const struct {
+    std::size_t limit, cut;
+  } cases[] = {{0, 0}, {1, 1}, {2, 1}, {3, 1}, {4, 4}, {5, 4}, {7, 4}, {8, 8}, {100, 8}};
+  for (const auto& c : cases) EXPECT_EQ(utf8_cut(text, c.limit), c.cut) << c.limit;
+}
+
 TEST(Utf, RefusesUnpairedSurrogates) {
   const std::u16string_view invalid[] = {u"\xd800", u"a\xdc00", u"\xdc00\xd800",
                                          u"\xdbff"

@@ -1,20 +1,9 @@
 #include "framework/downloads/download_name.h"
 
+#include "text/escape_controls.h"
 #include "text/utf.h"
 
 namespace kov::framework {
-
-namespace {
-
-bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7f && c <= 0x9f); }
-
-// Where a cut at or before `limit` leaves whole characters.
-std::size_t char_boundary(std::string_view text, std::size_t limit) {
-  while (limit > 0 && limit < text.size() && (static_cast<unsigned char>(text[limit]) & 0xc0) == 0x80) --limit;
-  return limit;
-}
-
-}  // namespace
 
 std::string clean_download_name(std::string_view suggested) {
   // A folder part, in either system's form, names no folder of ours.
@@ -23,7 +12,7 @@ std::string clean_download_name(std::string_view suggested) {
   std::string name;
   for (std::size_t at = 0; at < suggested.size();) {
     auto decoded = text::decode_utf8(suggested, at);
-    if (decoded.valid && !is_control(decoded.code_point)) name.append(suggested, at, decoded.units);
+    if (decoded.valid && !text::is_control(decoded.code_point)) name.append(suggested, at, decoded.units);
     at += decoded.units;
   }
   // A leading dot hides the file; blanks around a name are never meant.
@@ -36,7 +25,7 @@ std::string clean_download_name(std::string_view suggested) {
     auto dot = name.rfind('.');
     std::string extension;
     if (dot != std::string::npos && dot > 0 && name.size() - dot <= max_kept_extension) extension = name.substr(dot);
-    name.resize(char_boundary(name, max_download_name - extension.size()));
+    name.resize(text::utf8_cut(name, max_download_name - extension.size()));
     name.erase(name.find_last_not_of(' ') + 1);
     name += extension;
   }
