@@ -124,13 +124,6 @@ class Invoke {
   void resolve_texts(const std::vector<std::string>& texts);
   void reject(std::string_view reason);
 
-  // The Event module's listen and unlisten: page events named `event`
-  // reach the calling document, and no other, until it has unlistened as
-  // often as it listened or has been replaced. Refused past the document's
-  // bounds, or when it has already gone.
-  Result<void, Error> listen_in_caller(std::string_view event) const;
-  void unlisten_in_caller(std::string_view event) const;
-
  private:
   friend struct InvokeAccess;
   // `document` is the nonce of the calling document; none for a call that

@@ -22,6 +22,7 @@ struct InvokeAccess {
   }
   static const nlohmann::json& args(const Invoke& call) { return call.args_->value; }
   static const std::shared_ptr<WindowCore>& window(const Invoke& call) { return call.window_.core_; }
+  static const std::string& document(const Invoke& call) { return call.document_; }
 
   static void settle(Invoke& call, bool resolved, const nlohmann::json& value) {
     if (call.settled_ || !call.reply_) return;
@@ -51,14 +52,18 @@ void Invoke::resolve_text(std::string_view text) { InvokeAccess::settle(*this, t
 void Invoke::resolve_texts(const std::vector<std::string>& texts) { InvokeAccess::settle(*this, true, texts); }
 void Invoke::reject(std::string_view reason) { InvokeAccess::settle(*this, false, std::string(reason)); }
 
-Result<void, Error> Invoke::listen_in_caller(std::string_view event) const {
-  const auto& window = InvokeAccess::window(*this);
-  return owner(*window)->listen_page(window, document_, event);
+void emit_from_page(const Invoke& call, std::string_view event, const nlohmann::json& payload) {
+  owner(*InvokeAccess::window(call))->emit(event, nlohmann::ordered_json(payload));
 }
 
-void Invoke::unlisten_in_caller(std::string_view event) const {
-  const auto& window = InvokeAccess::window(*this);
-  owner(*window)->unlisten_page(window, document_, event);
+Result<void, Error> listen_in_caller(const Invoke& call, std::string_view event) {
+  const auto& window = InvokeAccess::window(call);
+  return owner(*window)->listen_page(window, InvokeAccess::document(call), event);
+}
+
+void unlisten_in_caller(const Invoke& call, std::string_view event) {
+  const auto& window = InvokeAccess::window(call);
+  owner(*window)->unlisten_page(window, InvokeAccess::document(call), event);
 }
 
 Invoke make_invoke(Window window, std::string command, nlohmann::json args, std::uint64_t callback, std::uint64_t error,

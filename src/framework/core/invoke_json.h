@@ -1,8 +1,9 @@
 #pragma once
 
-// The framework's own side of a command call: making one from a page message
-// and reading or answering it in JSON, for the core, the script API and the
-// bridge. The application's side (app.h) sees no JSON type.
+// The framework's own side of a command call: making one from a page message,
+// reading or answering it in JSON, and the Event module's page events; for
+// the core, the script API and the bridge. The application's side (app.h)
+// sees no JSON type.
 
 #include <cstdint>
 #include <memory>
@@ -24,6 +25,15 @@ Invoke make_invoke(Window window, std::string command, nlohmann::json args, std:
 const nlohmann::json& call_args(const Invoke& call);
 // Settles the call with a value of any JSON type.
 void resolve_value(Invoke& call, const nlohmann::json& value);
+
+// The Event module's side of a call. An emit sends `payload` as App::emit
+// does, without a JSON text in between. A listen makes page events named
+// `event` reach the calling document, and no other, until it has unlistened
+// as often as it listened or has been replaced; refused past the document's
+// bounds, or when it has already gone.
+void emit_from_page(const Invoke& call, std::string_view event, const nlohmann::json& payload);
+Result<void, Error> listen_in_caller(const Invoke& call, std::string_view event);
+void unlisten_in_caller(const Invoke& call, std::string_view event);
 
 // How an argument of the wrong type is named in the invalid-argument text:
 // "null", "boolean `true`", "integer `5`", "floating point `1.5`", ...

@@ -2,7 +2,7 @@
 // the native listeners. A document listens through accepted listen calls
 // only, so a page whose calls are refused never receives one.
 
-#include "framework/bridge/message.h"
+#include "framework/core/invoke_json.h"
 #include "framework/script_api/args.h"
 #include "framework/script_api/script_api.h"
 
@@ -18,11 +18,11 @@ void event_module(Invoke call) {
   if (!event) return call.reject(event.error().text);
   if (command == "emit") {
     const auto& sent = call_args(call);
-    call.app().emit(*event, json_text(sent.contains("payload") ? sent["payload"] : nlohmann::json()));
+    emit_from_page(call, *event, sent.contains("payload") ? sent["payload"] : nlohmann::json());
   } else if (command == "listen") {
-    if (auto listened = call.listen_in_caller(*event); !listened) return call.reject(listened.error().text);
+    if (auto listened = listen_in_caller(call, *event); !listened) return call.reject(listened.error().text);
   } else {
-    call.unlisten_in_caller(*event);
+    unlisten_in_caller(call, *event);
   }
   call.resolve_null();
 }
