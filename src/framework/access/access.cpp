@@ -12,12 +12,11 @@ bool contains(const std::vector<std::string>& list, std::string_view item) {
 
 bool matches_window(const RemoteIpcGrant& grant, std::string_view label) { return contains(grant.windows, label); }
 
-// Only the host of a special scheme (http, https, ws, ...) is a domain name.
-// IP hosts have none, and neither has a non-special scheme's opaque host:
-// "kovapp://localhost/" names no domain "localhost", however it reads.
+// IP hosts and the opaque hosts of non-special schemes have no domain name
+// and so never match.
 bool matches_domain(const RemoteIpcGrant& grant, const url::Url& address) {
   if (grant.scheme && *grant.scheme != address.scheme()) return false;
-  return address.host_kind() == url::HostKind::Domain && address.domain() == grant.domain;
+  return address.domain() == grant.domain;
 }
 
 std::string scope_refusal(std::string_view subject, const RefusalDocs& docs) {

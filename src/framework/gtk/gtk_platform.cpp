@@ -51,7 +51,8 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   auto app = window ? window->app.lock() : nullptr;
   if (!app) return fail_request(request, G_IO_ERROR_CLOSED, "the window has closed");
   auto address = url::Url::parse(webkit_uri_scheme_request_get_uri(request));
-  auto origin = url::Url::parse(asset_origin(app->settings.asset_host));
+  const auto origin_text = asset_origin(app->settings.asset_host);
+  auto origin = url::Url::parse(origin_text);
   // The scheme serves its own origin alone: under any other host or port
   // there is no page, so that no address of the scheme but the origin's own
   // ever holds a document of the program. The engine shows its error page.
@@ -60,7 +61,7 @@ void serve_asset(WebKitURISchemeRequest* request, gpointer data) {
   std::optional<assets::Response> response;
   if (app->settings.assets)
     response = assets::serve(*app->settings.assets, app->settings.content_security_policy, *address,
-                             allow_origin(window->initial_url, asset_origin(app->settings.asset_host)), std::cerr);
+                             allow_origin(window->initial_url, origin_text), std::cerr);
   if (!response) return fail_request(request, G_IO_ERROR_FAILED, "the asset cannot be read");
   auto size = response->body.size();
   GObjectPtr<GInputStream> body(

@@ -505,7 +505,7 @@ std::optional<std::string> Url::host() const {
 }
 
 std::optional<std::string_view> Url::domain() const {
-  if (host_kind_ == HostKind::Domain || host_kind_ == HostKind::Opaque) return host_;
+  if (host_kind_ == HostKind::Domain) return host_;
   return std::nullopt;
 }
 

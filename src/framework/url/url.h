@@ -91,7 +91,9 @@ class Url {
   HostKind host_kind() const { return host_kind_; }
   // The serialised host: "[...]" around IPv6 addresses; nullopt without one.
   std::optional<std::string> host() const;
-  // The host when it is a domain name; never an IP address or an empty host.
+  // The host when it is a domain name: never an IP address, an empty host or
+  // the opaque host of a non-special scheme ("kov://localhost/" names no
+  // domain "localhost", however it reads).
   std::optional<std::string_view> domain() const;
   // Absent when the URL gives none or gives its scheme's default port.
   std::optional<std::uint16_t> port() const { return port_; }

@@ -172,7 +172,7 @@ TEST(Url, Components) {
   EXPECT_EQ(url->origin(), "https://sub.example.com:8443");
 }
 
-TEST(Url, DomainIsAbsentForIpAndEmptyHosts) {
+TEST(Url, DomainIsAbsentForIpEmptyAndOpaqueHosts) {
   const struct {
     std::string_view input;
     HostKind kind;
@@ -183,7 +183,7 @@ TEST(Url, DomainIsAbsentForIpAndEmptyHosts) {
       {"http://localhost:1/", HostKind::Domain, true},
       {"file:///x", HostKind::Empty, false},
       {"mailto:x", HostKind::None, false},
-      {"kov://app.localhost/", HostKind::Opaque, true},
+      {"kov://app.localhost/", HostKind::Opaque, false},
   };
   for (const auto& c : cases) {
     const auto url = Url::parse(c.input);
