@@ -87,9 +87,9 @@ Result<void, OsError> remove_file(const OsString& path);
 // Removes a folder that is empty; fails for any other.
 Result<void, OsError> remove_dir(const OsString& path);
 // The system's folder for temporary files as the system names it, unchecked:
-// on Windows GetTempPathW's answer (empty when it fails); on POSIX TMPDIR
+// on Windows GetTempPathW's answer (nothing when it fails); on POSIX TMPDIR
 // when it holds non-empty text, else /tmp.
-OsString temp_dir();
+std::optional<OsString> temp_dir();
 // Creates a new folder of a name no one else has inside `parent`, readable
 // by this user alone on POSIX; its path.
 Result<OsString, OsError> make_unique_dir(const OsString& parent);
@@ -221,8 +221,6 @@ std::optional<std::string> system_release();
 // The language the user's messages are shown in, as a BCP 47 tag ("de-AT");
 // nothing for the C locale or when the system does not tell.
 std::optional<std::string> user_locale();
-// The folder for temporary files; nothing when the system does not tell.
-std::optional<OsString> temp_folder();
 
 // Ends the process at once: no unwinding, no clean-up, no exit code 0 (abort
 // on POSIX, the fast-fail mechanism with FAST_FAIL_FATAL_APP_EXIT on Windows).

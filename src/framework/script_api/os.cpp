@@ -15,7 +15,7 @@ nlohmann::json or_null(const std::optional<T>& value) {
 }
 
 nlohmann::json temp_folder() {
-  auto folder = os::temp_folder();
+  auto folder = os::temp_dir();
   if (!folder) return nullptr;
   return os::to_text(*folder).value_or("");
 }

@@ -42,7 +42,10 @@ Result<std::string, text::OsError> OsSystemHost::executable_path() {
 
 // As the system names it, unchecked: making a folder there says what is
 // wrong with it, where a check here could only fall back to somewhere else.
-std::string OsSystemHost::temp_dir() { return os::to_text(os::temp_dir()).value_or(std::string()); }
+std::string OsSystemHost::temp_dir() {
+  auto folder = os::temp_dir();
+  return folder ? os::to_text(*folder).value_or(std::string()) : std::string();
+}
 
 void OsSystemHost::exit_process(int code) { std::_Exit(code); }
 

@@ -173,7 +173,7 @@ Result<File, OsError> open_lock_file(const OsString& path) {
 // as long as this process keeps the file open.
 bool try_lock_exclusive(const File& file) { return ::flock(file.native(), LOCK_EX | LOCK_NB) == 0; }
 
-OsString temp_dir() {
+std::optional<OsString> temp_dir() {
   const auto dir = env_text("TMPDIR");
   return dir && !dir->empty() ? *dir : "/tmp";
 }

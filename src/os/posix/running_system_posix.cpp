@@ -31,11 +31,6 @@ std::optional<std::string> user_locale() {
   return std::nullopt;
 }
 
-std::optional<OsString> temp_folder() {
-  auto folder = env_text("TMPDIR");
-  return folder && !folder->empty() ? from_text(*folder) : OsString("/tmp");
-}
-
 void end_abnormally() { std::abort(); }
 
 }  // namespace kov::os

@@ -201,10 +201,10 @@ bool try_lock_exclusive(const File& file) {
                     &from_start) != 0;
 }
 
-OsString temp_dir() {
+std::optional<OsString> temp_dir() {
   wchar_t buffer[MAX_PATH + 1];
   const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
-  if (length == 0 || length > MAX_PATH) return {};
+  if (length == 0 || length > MAX_PATH) return std::nullopt;
   return OsString(buffer, length);
 }
 

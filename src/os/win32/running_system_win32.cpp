@@ -22,13 +22,6 @@ std::optional<std::string> user_locale() {
   return tag;
 }
 
-std::optional<OsString> temp_folder() {
-  wchar_t path[MAX_PATH + 1];
-  const DWORD length = GetTempPathW(MAX_PATH + 1, path);
-  if (length == 0 || length > MAX_PATH) return std::nullopt;
-  return OsString(path, length);
-}
-
 void end_abnormally() {
   // __fastfail(FAST_FAIL_FATAL_APP_EXIT): the code travels in ECX.
   __asm__ volatile("int $0x29" : : "c"(FAST_FAIL_FATAL_APP_EXIT) : "memory");
