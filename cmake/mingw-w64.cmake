@@ -9,4 +9,7 @@ set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_CROSSCOMPILING_EMULATOR wine)
+# Without address-space randomization: Debian's Wine has no preloader to keep
+# its fixed addresses free, and about one start in a thousand otherwise ends
+# with "failed to map the shared user data" before any Windows code runs.
+set(CMAKE_CROSSCOMPILING_EMULATOR setarch -R wine)

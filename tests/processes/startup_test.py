@@ -11,7 +11,6 @@ are real windows, found by title and closed with xdotool.
 
 import argparse
 import os
-import select
 import shutil
 import stat
 import subprocess
@@ -49,6 +48,12 @@ def wait_until(condition, what):
         if time.monotonic() > deadline:
             raise AssertionError("timed out waiting for " + what)
         time.sleep(0.01)
+
+
+def written(file):
+    """What a child process has written to a file it shares with us so far;
+    read at an offset, so the child's own write position stays."""
+    return os.pread(file.fileno(), os.fstat(file.fileno()).st_size, 0)
 
 
 def debug_text(text, path_rule=False):
@@ -113,8 +118,8 @@ class Wine:
     executable_name = "kovdesk.exe"
     probe_name = "probe.exe"
 
-    def __init__(self, spawn):
-        self.spawn = spawn
+    def __init__(self, spawn, emulator):
+        self.spawn, self.emulator = spawn, emulator
 
     def native(self, path):
         return "Z:" + path.replace("/", "\\")
@@ -122,25 +127,48 @@ class Wine:
     def executable_in_report(self, path):
         return self.native(path)
 
+    def launch(self, arguments, env=None):
+        # Output to files, not pipes: the Wine process that starts a session
+        # hands its standard handles on to the session's own processes (the
+        # server, the desktop), which outlive it, so a pipe would stay open
+        # long after the program ended.
+        out, err = tempfile.TemporaryFile(), tempfile.TemporaryFile()
+        p = subprocess.Popen([*self.emulator, *arguments], env=env, stdout=out, stderr=err)
+        p.kov_out, p.kov_err = out, err
+        return p
+
+    @staticmethod
+    def collect(p):
+        """Waits for a launched process and takes what it wrote."""
+        p.wait(timeout=BOUND)
+        out, err = written(p.kov_out), written(p.kov_err)
+        p.kov_out.close()
+        p.kov_err.close()
+        return out, err
+
+    def run(self, arguments):
+        p = self.launch(arguments)
+        out, err = self.collect(p)
+        if p.returncode != 0:
+            raise AssertionError(f"{arguments} ended with {p.returncode}: " + (out + err).decode(errors="replace"))
+
     def start(self, exe, env, arguments=()):
         settings = [f"{k}={v}" for k, v in env.items()]
-        # Unbuffered: a buffered readline may take the "exit" line along with
-        # the pid line when the program ends quickly, and communicate() in
-        # finish() reads the pipe itself, past that buffer.
-        p = subprocess.Popen(["wine", self.spawn, *settings, "--", self.native(exe), *arguments],
-                             env=clean_environment(keep_display=True), stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                             bufsize=0)
-        ready, _, _ = select.select([p.stdout], [], [], BOUND)
-        line = p.stdout.readline().decode() if ready else ""
+        p = self.launch([self.spawn, *settings, "--", self.native(exe), *arguments],
+                        clean_environment(keep_display=True))
+        wait_until(lambda: b"\n" in written(p.kov_out) or p.poll() is not None, "the spawn helper's pid line")
+        line = written(p.kov_out).split(b"\n", 1)[0].decode()
         if not line.startswith("pid "):
             p.kill()
-            raise AssertionError("spawn did not start the program: " + line + p.stderr.read().decode())
+            out, err = self.collect(p)
+            raise AssertionError(f"spawn did not start the program (Wine ended with {p.returncode}): "
+                                 + (out + err).decode(errors="replace"))
         p.kov_pid = int(line.split()[1])
         return p
 
     def finish(self, p):
-        out, err = p.communicate(timeout=BOUND)
-        out = out.decode()
+        out, err = self.collect(p)
+        out = out.decode().split("\n", 1)[1]  # past the pid line
         code = int(out.rsplit("exit ", 1)[1], 16)
         return Finished(p.kov_pid, code, out.rsplit("exit ", 1)[0], err.decode())
 
@@ -384,8 +412,8 @@ class WindowsTenTest(StartupCase):
 
     def test_windows_10_reports_version_6_2_and_is_not_windows_7(self):
         name = "kovdesk_win10.exe"
-        subprocess.run(["wine", "reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\" + name, "/v", "Version",
-                        "/d", "win10", "/f"], check=True, capture_output=True, timeout=BOUND)
+        self.platform.run(["reg", "add", "HKCU\\Software\\Wine\\AppDefaults\\" + name, "/v", "Version",
+                           "/d", "win10", "/f"])
         exe = self.path("bin", name)
         os.makedirs(os.path.dirname(exe))
         shutil.copy2(args.kovdesk, exe)
@@ -399,9 +427,10 @@ if __name__ == "__main__":
     parser.add_argument("--kovdesk", required=True)
     parser.add_argument("--probe", required=True)
     parser.add_argument("--wine", metavar="SPAWN", help="run the Windows build under Wine through this helper")
+    parser.add_argument("--emulator", default="wine", help="the command that runs a Windows program, as a CMake list")
     args = parser.parse_args()
     args.kovdesk, args.probe = os.path.abspath(args.kovdesk), os.path.abspath(args.probe)
-    platform = Wine(os.path.abspath(args.wine)) if args.wine else Linux()
+    platform = Wine(os.path.abspath(args.wine), args.emulator.split(";")) if args.wine else Linux()
     tests = [StartupProcessTest] + ([WindowsTenTest] if args.wine else [])
     suite = unittest.TestSuite(unittest.defaultTestLoader.loadTestsFromTestCase(t) for t in tests)
     result = unittest.TextTestRunner(verbosity=2).run(suite)

@@ -53,9 +53,10 @@ int wmain(int argc, wchar_t** argv) {
     return 2;
   }
   AssignProcessToJobObject(job, pi.hProcess);
-  ResumeThread(pi.hThread);
+  // Before the program runs, so that its own output never comes first.
   std::printf("pid %lu\n", pi.dwProcessId);
   std::fflush(stdout);
+  ResumeThread(pi.hThread);
   WaitForSingleObject(pi.hProcess, INFINITE);
   DWORD code = 0;
   GetExitCodeProcess(pi.hProcess, &code);
