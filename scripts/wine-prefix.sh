@@ -6,6 +6,7 @@ cd "$(dirname "$0")/.."
 export WINEPREFIX="$PWD/build/wine-prefix" WINEDEBUG=-all
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
-  WINEDLLOVERRIDES="mscoree,mshtml=" xvfb-run -a wineboot --init
+  # Without address randomization, as the tests run it (cmake/mingw-w64.cmake).
+  WINEDLLOVERRIDES="mscoree,mshtml=" xvfb-run -a setarch -R wineboot --init
   wineserver -w
 fi
