@@ -52,6 +52,13 @@ Download& state_of(WebKitDownload* download) {
   return *static_cast<Download*>(g_object_get_data(G_OBJECT(download), "kov-download"));
 }
 
+// A signal handler's hold on the window's downloads: a download may outlive
+// its window.
+using Desk = std::shared_ptr<WindowDownloads>;
+gpointer hold(const Desk& desk) { return new Desk(desk); }
+void release(gpointer data, GClosure*) { delete static_cast<Desk*>(data); }
+Desk& held(gpointer data) { return *static_cast<Desk*>(data); }
+
 void remove_partial(Download& d) {
   if (!d.partial.empty()) g_unlink(d.partial.c_str());
   d.partial.clear();
@@ -140,7 +147,7 @@ void on_answer(WebKitDownload* download, std::vector<std::string> paths) {
 }
 
 gboolean on_decide_destination(WebKitDownload* download, gchar* suggested, gpointer data) {
-  auto& desk = *static_cast<std::shared_ptr<WindowDownloads>*>(data);
+  Desk& desk = held(data);
   if (state_of(download).ended) return TRUE;
   if (desk->closed) {
     cancel(download, download_cancelled, window_closed);
@@ -167,8 +174,8 @@ void on_failed(WebKitDownload* download, GError* error, gpointer) {
 }
 
 void on_finished(WebKitDownload* download, gpointer data) {
-  auto& desk = *static_cast<std::shared_ptr<WindowDownloads>*>(data);
-  std::erase_if(desk->running, [&](const auto& held) { return held.get() == download; });
+  Desk& desk = held(data);
+  std::erase_if(desk->running, [&](const auto& kept) { return kept.get() == download; });
   Download& d = state_of(download);
   if (d.ended) return remove_partial(d);
   std::string choice = d.target ? *d.target : std::string(download_unasked);
@@ -181,19 +188,15 @@ void on_finished(WebKitDownload* download, gpointer data) {
 }
 
 void on_download_started(WebKitWebContext*, WebKitDownload* download, gpointer data) {
-  auto& desk = *static_cast<std::shared_ptr<WindowDownloads>*>(data);
+  Desk& desk = held(data);
   auto* d = new Download;
   const char* address = webkit_uri_request_get_uri(webkit_download_get_request(download));
   d->address = address ? address : "";
   g_object_set_data_full(G_OBJECT(download), "kov-download", d, [](gpointer d) { delete static_cast<Download*>(d); });
-  // Each handler holds the window's downloads: the download may outlive
-  // the window.
-  const auto hold = [&] { return new std::shared_ptr<WindowDownloads>(desk); };
-  const auto release = [](gpointer held, GClosure*) { delete static_cast<std::shared_ptr<WindowDownloads>*>(held); };
-  g_signal_connect_data(download, "decide-destination", G_CALLBACK(on_decide_destination), hold(), release,
+  g_signal_connect_data(download, "decide-destination", G_CALLBACK(on_decide_destination), hold(desk), release,
                         GConnectFlags{});
   g_signal_connect(download, "failed", G_CALLBACK(on_failed), nullptr);
-  g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), hold(), release, GConnectFlags{});
+  g_signal_connect_data(download, "finished", G_CALLBACK(on_finished), hold(desk), release, GConnectFlags{});
   desk->running.emplace_back(WEBKIT_DOWNLOAD(g_object_ref(download)));
 }
 
@@ -223,9 +226,8 @@ std::shared_ptr<WindowDownloads> watch_downloads(GtkWindow* window, WebKitWebVie
   auto desk = std::make_shared<WindowDownloads>();
   desk->window = window;
   desk->context = webkit_web_view_get_context(view);
-  g_signal_connect_data(
-      desk->context, "download-started", G_CALLBACK(on_download_started), new std::shared_ptr<WindowDownloads>(desk),
-      [](gpointer held, GClosure*) { delete static_cast<std::shared_ptr<WindowDownloads>*>(held); }, GConnectFlags{});
+  g_signal_connect_data(desk->context, "download-started", G_CALLBACK(on_download_started), hold(desk), release,
+                        GConnectFlags{});
   g_signal_connect(view, "decide-policy", G_CALLBACK(on_decide_policy), nullptr);
   return desk;
 }
